@@ -1,0 +1,1 @@
+tornado_add_bench(bench_tween SOURCES ${CMAKE_CURRENT_LIST_DIR}/bench_tween.cpp LIBS engine_tween)

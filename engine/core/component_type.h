@@ -1,0 +1,71 @@
+#pragma once
+// ComponentType: what the engine knows about a component class without a registry entry:
+// its name, how to make and copy one, and which lifecycle hooks it overrides, so that the
+// per-frame walks visit only components that have work there.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+
+namespace engine {
+
+class Component;
+class Object;
+
+// Maps objects of a copied hierarchy to their copies; used to remap references inside a copy.
+class RefRemap {
+ public:
+  void Add(const Object* from, Object* to) { map_[from] = to; }
+  // The copy of `from`, or null when `from` lies outside the copied hierarchy.
+  Object* Find(const Object* from) const {
+    auto it = map_.find(from);
+    return it == map_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<const Object*, Object*> map_;
+};
+
+enum ComponentHook : uint32_t {
+  kHookUpdate = 1u << 0,
+  kHookFixedUpdate = 1u << 1,
+  kHookLateUpdate = 1u << 2,
+  kHookTriggerEnter = 1u << 3,
+  kHookCollisionEnter = 1u << 4,
+  kHookAppPause = 1u << 5,
+  kHookAppQuit = 1u << 6,
+};
+
+struct ComponentType {
+  std::string name;           // "GameManager"
+  std::string qualifiedName;  // "game::GameManager"
+  std::type_index type{typeid(void)};
+  uint32_t hooks = 0;
+  std::function<std::unique_ptr<Component>(const Component&)> clone;
+  // Set by the content registry for types whose fields hold references: points references
+  // into a copied hierarchy at the copies.
+  std::function<void(Component& copy, const RefRemap& remap)> remapRefs;
+
+  bool Has(ComponentHook hook) const { return (hooks & hook) != 0; }
+};
+
+namespace detail {
+std::string QualifiedTypeName(std::string_view prettyFunction);
+std::string ShortTypeName(std::string_view qualified);
+
+template <typename T>
+std::string_view PrettyName() {
+  return __PRETTY_FUNCTION__;
+}
+}  // namespace detail
+
+// The one ComponentType of T, made on first use.
+template <typename T>
+ComponentType& ComponentTypeOf();
+
+}  // namespace engine

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/engine.h"
+
+namespace {
+
+using engine::Engine;
+using engine::SceneObject;
+
+void ExpectNear(const glm::vec3& a, const glm::vec3& b, float eps = 1e-4f) {
+  EXPECT_NEAR(a.x, b.x, eps);
+  EXPECT_NEAR(a.y, b.y, eps);
+  EXPECT_NEAR(a.z, b.z, eps);
+}
+
+void ExpectSameRotation(const glm::quat& a, const glm::quat& b) {
+  EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.0f, 1e-5f);
+}
+
+TEST(TransformTest, AxesFollowTheEngineConvention) {
+  Engine engine;
+  auto& t = engine.CreateObject("T").transform();
+  ExpectNear(t.Forward(), {0, 0, 1});
+  t.SetEulerAngles({0, 90, 0});  // yaw right: forward turns to +X
+  ExpectNear(t.Forward(), {1, 0, 0});
+  t.SetEulerAngles({90, 0, 0});  // pitch: forward turns down
+  ExpectNear(t.Forward(), {0, -1, 0});
+  t.SetEulerAngles({10, 20, 30});
+  ExpectNear(t.EulerAngles(), {10, 20, 30});
+  t.SetEulerAngles({-10, 370, 0});
+  ExpectNear(t.EulerAngles(), {350, 10, 0});
+}
+
+TEST(TransformTest, ReparentingKeepsTheWorldPoseUnderRotatedScaledParents) {
+  Engine engine;
+  auto& parent = engine.CreateObject("Parent").transform();
+  parent.SetPosition({1, 2, 3});
+  parent.SetEulerAngles({0, 90, 0});
+  parent.SetLocalScale({2, 1, 0.5f});
+  auto& child = engine.CreateObject("Child").transform();
+  child.SetPosition({4, -1, 2});
+  child.SetEulerAngles({0, 180, 0});  // axes aligned with the parent's: no skew
+  child.SetLocalScale({3, 3, 3});
+
+  child.SetParent(&parent, true);
+  ExpectNear(child.Position(), {4, -1, 2});
+  ExpectSameRotation(child.Rotation(), engine::QuatFromEuler({0, 180, 0}));
+  ExpectNear(child.LossyScale(), {3, 3, 3});
+
+  // Moving the parent carries the child.
+  parent.SetPosition({0, 0, 0});
+  ExpectNear(child.Position(), glm::vec3(4, -1, 2) - glm::vec3(1, 2, 3));
+
+  // Back to the root keeps the world pose; keeping the local pose instead moves it.
+  const glm::vec3 before = child.Position();
+  child.SetParent(nullptr, true);
+  ExpectNear(child.Position(), before);
+  ExpectNear(child.LocalScale(), {3, 3, 3});
+  const glm::vec3 local = child.LocalPosition();
+  child.SetParent(&parent, false);
+  ExpectNear(child.LocalPosition(), local);
+  ExpectNear(child.Position(), parent.TransformPoint(local));
+}
+
+TEST(TransformTest, PointConversionsRoundTrip) {
+  Engine engine;
+  auto& t = engine.CreateObject("T").transform();
+  t.SetPosition({5, 0, -2});
+  t.SetEulerAngles({30, 45, 10});
+  t.SetLocalScale({1, 2, 3});
+  const glm::vec3 p{0.5f, -1, 7};
+  ExpectNear(t.InverseTransformPoint(t.TransformPoint(p)), p);
+  ExpectNear(t.InverseTransformDirection(t.TransformDirection(p)), p);
+}
+
+TEST(TransformTest, SiblingOrderAndFind) {
+  Engine engine;
+  auto& root = engine.CreateObject("Root").transform();
+  auto& a = engine.CreateObject("A", &root).transform();
+  auto& b = engine.CreateObject("B", &root).transform();
+  engine.CreateObject("Deep", &b);
+  EXPECT_EQ(b.SiblingIndex(), 1);
+  b.SetAsFirstSibling();
+  EXPECT_EQ(&root.GetChild(0), &b);
+  EXPECT_EQ(a.SiblingIndex(), 1);
+  EXPECT_EQ(root.Find("B/Deep")->Name(), "Deep");
+  EXPECT_EQ(root.Find("A/Deep"), nullptr);
+  EXPECT_THROW(root.SetParent(&b), engine::ScriptError);
+}
+
+}  // namespace
