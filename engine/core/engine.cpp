@@ -207,11 +207,35 @@ SceneObject& Engine::Instantiate(const SceneObject& source, Transform* parent) {
   ref.VisitHierarchy([](SceneObject& o) {
     o.activeInHierarchy_ = o.activeSelf_ && (o.parent_ == nullptr || o.parent_->activeInHierarchy_);
   });
-  if (ref.activeInHierarchy_) {
-    ref.activeInHierarchy_ = false;  // EnterActive sets it again and runs the lifecycle
-    EnterActive(ref);
-  }
+  std::vector<SceneObject*> entered;
+  ref.VisitHierarchy([&](SceneObject& o) { entered.push_back(&o); }, false);
+  ActivateObjects(entered);
   return ref;
+}
+
+void Engine::MoveIntoScene(SceneObject& holder, Scene& scene) {
+  std::vector<SceneObject*> roots;
+  for (auto& child : holder.children_) {
+    SceneObject& root = *child;
+    root.parent_ = nullptr;
+    root.transform_.parent_ = nullptr;
+    root.VisitHierarchy([&](SceneObject& o) { o.scene_ = &scene; });
+    root.transform_.dirty_ = false;
+    root.transform_.Invalidate();
+    roots.push_back(&root);
+    scene.roots_.push_back(std::move(child));
+  }
+  holder.children_.clear();
+  holder.transform_.children_.clear();
+  // Flags first, for every moved object, so that any Awake can find any active object of the group.
+  std::vector<SceneObject*> entered;
+  for (SceneObject* root : roots) {
+    root->VisitHierarchy([&](SceneObject& o) {
+      o.activeInHierarchy_ = o.activeSelf_ && (o.parent_ == nullptr || o.parent_->activeInHierarchy_);
+      if (o.activeInHierarchy_) entered.push_back(&o);
+    });
+  }
+  ActivateObjects(entered);
 }
 
 void Engine::Destroy(SceneObject& object) {
@@ -262,7 +286,12 @@ void Engine::EnterActive(SceneObject& root) {
   };
   mark(root);
   if (root.scene_ == nullptr) return;
+  ActivateObjects(entered);
+}
+
+void Engine::ActivateObjects(const std::vector<SceneObject*>& entered) {
   for (SceneObject* o : entered) {
+    if (o->scene_ == nullptr) return;  // copied into a template: no lifecycle
     Ref<SceneObject> alive(o);
     for (size_t i = 0; alive && i < o->components_.size(); ++i) {
       if (!o->activeInHierarchy_) break;

@@ -102,6 +102,11 @@ class Engine {
   // The copy keeps the source's local placement under the new parent and is named
   // "<name>(Clone)". Awake and OnEnable of its active components run inside this call.
   SceneObject& Instantiate(const SceneObject& source, Transform* parent = nullptr);
+  // Moves the children of a template (the scene loader builds a scene under one nameless
+  // template root) into the scene as its last roots, in order, keeping names and placement;
+  // the template is left empty. Once all of them are in place, Awake and OnEnable run on their
+  // active components, parents first, root by root.
+  void MoveIntoScene(SceneObject& templateRoot, Scene& scene);
   // Deferred to the end of the frame; children go with the parent.
   void Destroy(SceneObject& object);
   void Destroy(Component& component);
@@ -147,6 +152,7 @@ class Engine {
 
   // Lifecycle plumbing.
   void EnterActive(SceneObject& root);  // the subtree became active in a scene
+  void ActivateObjects(const std::vector<SceneObject*>& entered);  // Awake/OnEnable, in order
   void LeaveActive(SceneObject& root);  // the subtree is no longer active
   void ActivateComponent(Component& c);
   void EnableComponent(Component& c);

@@ -14,30 +14,6 @@ namespace {
 // The scheduler of the innermost routine step (or predicate poll) under way, if any.
 RoutineScheduler* g_currentScheduler = nullptr;
 
-template <typename Entries>
-void AppendAll(Entries& to, Entries& from) {
-  if (to.empty()) {
-    std::swap(to, from);
-  } else {
-    to.insert(to.end(), from.begin(), from.end());
-    from.clear();
-  }
-}
-
-// push_back with its growth kept out of line: the suspend calls stay small and push no registers.
-template <typename T>
-[[gnu::noinline]] void PushGrowing(std::vector<T>& list, const T& value) {
-  list.push_back(value);
-}
-template <typename T>
-void Push(std::vector<T>& list, const T& value) {
-  if (list.size() < list.capacity()) [[likely]] {
-    list.push_back(value);
-  } else {
-    PushGrowing(list, value);
-  }
-}
-
 }  // namespace
 
 // Marks a slot's step (or predicate poll) as under way for as long as it lives.
@@ -195,9 +171,9 @@ void RoutineScheduler::StopSlot(uint32_t slot, bool ownerAlive) {
   }
   // Its step is under way: the frame cannot go now. It ends when that step returns to Resume;
   // from now on the handle tests false and the owner no longer lists it.
-  ColdSlot& cold = cold_[slot];
-  cold.stoppedOwnerName = ownerAlive ? OwnerNameOf(slot) : std::string("a destroyed owner");
-  cold.state = SlotState::Stopping;
+  std::string ownerName = ownerAlive ? OwnerNameOf(slot) : std::string("a destroyed owner");
+  cold_[slot].stoppedOwnerName = std::move(ownerName);
+  cold_[slot].state = SlotState::Stopping;
   --runningCount_;
   BumpGeneration(slot);
   UnlinkOwner(slot);
@@ -205,7 +181,6 @@ void RoutineScheduler::StopSlot(uint32_t slot, bool ownerAlive) {
 
 void RoutineScheduler::EndSlot(uint32_t slot, std::exception_ptr fault) {
   if (fault) LogFault(slot, fault);
-  fault = nullptr;  // it may live in the frame destroyed below
   if (cold_[slot].state == SlotState::Running) {
     --runningCount_;
     BumpGeneration(slot);
@@ -298,7 +273,7 @@ void RoutineScheduler::ResumeEntries(const Entries& list) {
   }
 }
 
-void RoutineScheduler::ResumeList(std::vector<Entry>& list) {
+void RoutineScheduler::ResumeList(detail::RoutineQueue<Entry>& list) {
   ResumeEntries<false>(list);
   list.clear();
 }
@@ -325,12 +300,12 @@ void RoutineScheduler::PollConditions() {
     }
     if (fault || hot_[entry.slot].generation != generation) {
       EndSlot(entry.slot, fault);  // faulted, or stopped by its own predicate
-      ResumeWaitersIfIdle();
     } else if (holds) {
       Resume(entry.slot);
     } else {
       conditionsIncoming_.push_back(entry);
     }
+    ResumeWaitersIfIdle();  // a predicate may have stopped some other routine
   }
   conditions_.clear();
 }
@@ -348,14 +323,14 @@ void RoutineScheduler::BeginFrame(double scaledDelta, double unscaledDelta) {
   // std::max(0.0, NaN) is 0: a broken delta stops the clock instead of poisoning it.
   gameTime_ += std::max(0.0, scaledDelta);
   realTime_ += std::max(0.0, unscaledDelta);
-  AppendAll(nextFrame_, nextFrameIncoming_);
-  AppendAll(conditions_, conditionsIncoming_);
+  nextFrame_.Append(nextFrameIncoming_);
+  conditions_.Append(conditionsIncoming_);
 }
 
 void RoutineScheduler::ResumePhysicsStep() {
   if (!EnterPhase("ResumePhysicsStep")) return;
   inPhase_ = true;
-  AppendAll(physicsStep_, physicsStepIncoming_);
+  physicsStep_.Append(physicsStepIncoming_);
   ResumeList(physicsStep_);
   inPhase_ = false;
 }
@@ -367,7 +342,7 @@ void RoutineScheduler::ResumeFrame() {
   ResumeTimers(realTimers_, realTime_);
   ResumeList(nextFrame_);
   PollConditions();
-  AppendAll(signaled_, signaledIncoming_);
+  signaled_.Append(signaledIncoming_);
   ResumeList(signaled_);
   inPhase_ = false;
 }
@@ -375,7 +350,7 @@ void RoutineScheduler::ResumeFrame() {
 void RoutineScheduler::ResumeEndOfFrame() {
   if (!EnterPhase("ResumeEndOfFrame")) return;
   inPhase_ = true;
-  AppendAll(endOfFrame_, endOfFrameIncoming_);
+  endOfFrame_.Append(endOfFrameIncoming_);
   ResumeList(endOfFrame_);
   inPhase_ = false;
 }
@@ -463,19 +438,19 @@ namespace detail {
 void SuspendNextFrame(RoutineCoroutine routine) {
   RoutinePromise& promise = routine.promise();
   RoutineScheduler& scheduler = *promise.scheduler;
-  Push(scheduler.nextFrameIncoming_, {promise.slot, scheduler.NextTicket(promise.slot)});
+  scheduler.nextFrameIncoming_.push_back({promise.slot, scheduler.NextTicket(promise.slot)});
 }
 
 void SuspendEndOfFrame(RoutineCoroutine routine) {
   RoutinePromise& promise = routine.promise();
   RoutineScheduler& scheduler = *promise.scheduler;
-  Push(scheduler.endOfFrameIncoming_, {promise.slot, scheduler.NextTicket(promise.slot)});
+  scheduler.endOfFrameIncoming_.push_back({promise.slot, scheduler.NextTicket(promise.slot)});
 }
 
 void SuspendPhysicsStep(RoutineCoroutine routine) {
   RoutinePromise& promise = routine.promise();
   RoutineScheduler& scheduler = *promise.scheduler;
-  Push(scheduler.physicsStepIncoming_, {promise.slot, scheduler.NextTicket(promise.slot)});
+  scheduler.physicsStepIncoming_.push_back({promise.slot, scheduler.NextTicket(promise.slot)});
 }
 
 void SuspendSeconds(RoutineCoroutine routine, double seconds, bool realTime) {
@@ -495,7 +470,7 @@ void SuspendSeconds(RoutineCoroutine routine, double seconds, bool realTime) {
 void SuspendUntil(RoutineCoroutine routine, bool (*poll)(void*), void* awaiter) {
   RoutinePromise& promise = routine.promise();
   RoutineScheduler& scheduler = *promise.scheduler;
-  Push(scheduler.conditionsIncoming_, {promise.slot, scheduler.NextTicket(promise.slot), poll, awaiter});
+  scheduler.conditionsIncoming_.push_back({promise.slot, scheduler.NextTicket(promise.slot), poll, awaiter});
 }
 
 bool SuspendOnRoutine(RoutineCoroutine routine, const RoutineHandle& target) {

@@ -23,6 +23,7 @@
 //
 // Single-threaded: every call comes from the main thread.
 
+#include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -36,6 +37,58 @@
 #include "engine/core/routine_timer_wheel.h"
 
 namespace engine {
+
+namespace detail {
+
+// The scheduler's wait queues: a growable array of small entries whose append is one compare
+// and one store. (With std::vector the inlined growth path made every suspend save six
+// registers.) Entries are only appended, read in order and cleared as a whole.
+template <typename T>
+class RoutineQueue {
+  static_assert(std::is_trivially_copyable_v<T>);
+
+ public:
+  RoutineQueue() = default;
+  RoutineQueue(const RoutineQueue&) = delete;
+  RoutineQueue& operator=(const RoutineQueue&) = delete;
+
+  void push_back(const T& value) {
+    if (size_ == capacity_) [[unlikely]] Grow();
+    data_[size_++] = value;
+  }
+  // Moves every entry of `from` to the end of this queue.
+  void Append(RoutineQueue& from) {
+    if (size_ == 0) {
+      std::swap(data_, from.data_);
+      std::swap(capacity_, from.capacity_);
+      std::swap(size_, from.size_);
+      return;
+    }
+    for (size_t i = 0; i < from.size_; ++i) push_back(from.data_[i]);
+    from.size_ = 0;
+  }
+  void clear() { size_ = 0; }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const T& operator[](size_t i) const { return data_[i]; }
+  const T* begin() const { return data_.get(); }
+  const T* end() const { return data_.get() + size_; }
+
+ private:
+  [[gnu::noinline]] void Grow() {
+    const size_t capacity = capacity_ < 32 ? 64 : capacity_ * 2;
+    std::unique_ptr<T[]> grown(new T[capacity]);
+    std::copy(begin(), end(), grown.get());
+    data_ = std::move(grown);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<T[]> data_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
+}  // namespace detail
 
 // The base of whatever routines run on (the engine's Component derives from it). Holds the
 // owner's running routines so that stopping them all costs nothing per other routine.
@@ -169,7 +222,7 @@ class RoutineScheduler {
   void Resume(uint32_t slot);
   template <bool kPrefetch, typename Entries>
   void ResumeEntries(const Entries& list);  // the walked list is not changed meanwhile
-  void ResumeList(std::vector<Entry>& list);
+  void ResumeList(detail::RoutineQueue<Entry>& list);
   void ResumeTimers(detail::RoutineTimerWheel& wheel, double now);
   void PollConditions();
   // Frees the slot of a routine that is not on the call stack, destroying its frame.
@@ -191,11 +244,11 @@ class RoutineScheduler {
   double realTime_ = 0.0;
 
   // Double buffers: waits land in the "incoming" list while the other one is walked.
-  std::vector<Entry> nextFrame_, nextFrameIncoming_;
-  std::vector<Entry> endOfFrame_, endOfFrameIncoming_;
-  std::vector<Entry> physicsStep_, physicsStepIncoming_;
-  std::vector<ConditionEntry> conditions_, conditionsIncoming_;
-  std::vector<Entry> signaled_, signaledIncoming_;
+  detail::RoutineQueue<Entry> nextFrame_, nextFrameIncoming_;
+  detail::RoutineQueue<Entry> endOfFrame_, endOfFrameIncoming_;
+  detail::RoutineQueue<Entry> physicsStep_, physicsStepIncoming_;
+  detail::RoutineQueue<ConditionEntry> conditions_, conditionsIncoming_;
+  detail::RoutineQueue<Entry> signaled_, signaledIncoming_;
   detail::RoutineTimerWheel gameTimers_, realTimers_;
   std::vector<detail::RoutineTimerWheel::Entry> dueTimers_;
   // Waiters of ended routines, resumed as soon as no step is under way.

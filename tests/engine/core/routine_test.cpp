@@ -361,14 +361,23 @@ TEST_F(RoutineTest, StoppingOthersDuringAWalkNeverResumesThem) {
       Counted local(&destroyed);
       co_await NextFrame();
       probe.Mark("r" + std::to_string(i));
-      if (i == 0) scheduler.Stop(handles[2]);  // still ahead in this walk
+      if (i == 0) {
+        scheduler.Stop(handles[2]);  // still ahead in this walk
+        probe.Mark("r0 stopped r2");
+      }
       if (i == 1) scheduler.Stop(handles[0]);  // resumed already, suspended again
       co_await NextFrame();
       probe.Mark("again r" + std::to_string(i));
     });
   }
+  // Resumes after the step that stopped r2 has returned, never nested inside it.
+  scheduler.Start(other, [this, r2 = handles[2]]() -> Routine {
+    co_await WaitRoutine(r2);
+    probe.Mark("waiter of r2");
+  });
   RunFrames(3);
-  EXPECT_EQ(probe.trace, (std::vector<std::string>{"r0 1:frame", "r1 1:frame", "again r1 2:frame"}));
+  EXPECT_EQ(probe.trace, (std::vector<std::string>{"r0 1:frame", "r0 stopped r2 1:frame", "waiter of r2 1:frame",
+                                                   "r1 1:frame", "again r1 2:frame"}));
   EXPECT_EQ(destroyed, 3);
   EXPECT_EQ(scheduler.RunningCount(), 0u);
 }
@@ -582,7 +591,9 @@ TEST_F(RoutineTest, ALongChainOfWaitersUnwindsWithoutNesting) {
 
 Routine Child(Probe* probe, bool wait) {
   probe->Mark("child first");
-  if (wait) co_await NextFrame();
+  if (wait) {
+    co_await NextFrame();
+  }
   probe->Mark("child done");
 }
 
