@@ -94,14 +94,15 @@ class Transform final : public Object {
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;  // in sibling order; owned through the scene objects
 
+  // The local pose and the change flags share the first cache lines: a write touches only them.
   glm::vec3 localPosition_{0.0f};
   glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
   glm::vec3 localScale_{1.0f};
+  mutable bool dirty_ = true;
+  uint64_t worldVersion_ = 0;
 
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
-  mutable bool dirty_ = true;
-  uint64_t worldVersion_ = 0;
 };
 
 // Euler helpers in the engine's convention (degrees; z, then x, then y).
