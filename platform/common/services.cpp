@@ -1,0 +1,108 @@
+#include "platform/common/services.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "platform/appsflyer/appsflyer_stand_in.h"
+#include "platform/common/call_recorder.h"
+#include "platform/common/service_runtime.h"
+#include "platform/common/settings_reader.h"
+#include "platform/facebook/facebook_stand_in.h"
+#include "platform/firebase/firebase_stand_in.h"
+#include "platform/gameanalytics/gameanalytics_stand_in.h"
+
+namespace platform {
+namespace {
+
+struct AllSettings {
+  firebase::FirebaseSettings firebase;
+  facebook::FacebookSettings facebook;
+  appsflyer::AppsFlyerSettings appsflyer;
+};
+
+// "[json.exception.parse_error.101] parse error at ..." without the library's bracketed prefix.
+std::string ParseProblem(const std::string& what) {
+  const auto close = what.find("] ");
+  return !what.empty() && what.front() == '[' && close != std::string::npos ? what.substr(close + 2) : what;
+}
+
+// The settings in `file`, or none after logging each fault.
+std::optional<AllSettings> ReadServicesFile(const std::filesystem::path& file) {
+  const std::string name = file.string();
+  std::ifstream in(file, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in || !std::filesystem::is_regular_file(file)) {
+    engine::log::Error(engine::Format("[SERVICES] {0}: the file could not be read.", name));
+    return std::nullopt;
+  }
+  Json root;
+  try {
+    root = Json::parse(text.str());
+  } catch (const Json::parse_error& e) {
+    engine::log::Error(engine::Format("[SERVICES] {0}: $: not valid JSON: {1}", name, ParseProblem(e.what())));
+    return std::nullopt;
+  }
+
+  SettingsReader reader;
+  AllSettings settings;
+  if (reader.ExpectObject(root, "$", {"firebase", "facebook", "appsflyer", "gameanalytics"})) {
+    // Sections in file order, so faults are reported in the order a reader meets them.
+    for (const auto& [key, section] : root.items()) {
+      const std::string path = SettingsReader::Child("$", key);
+      if (key == "firebase") settings.firebase = firebase::ReadSettings(section, path, reader);
+      if (key == "facebook") settings.facebook = facebook::ReadSettings(section, path, reader);
+      if (key == "appsflyer") settings.appsflyer = appsflyer::ReadSettings(section, path, reader);
+      if (key == "gameanalytics") gameanalytics::ReadSettings(section, path, reader);
+    }
+  }
+  if (!reader.Ok()) {
+    for (const std::string& fault : reader.Faults()) engine::log::Error(engine::Format("[SERVICES] {0}: {1}", name, fault));
+    return std::nullopt;
+  }
+  return settings;
+}
+
+}  // namespace
+
+void ConfigureServices(engine::Engine& engine, const std::filesystem::path& dataDir) {
+  ResetServices();
+  BindServiceEngine(engine);
+
+  const std::filesystem::path file = dataDir / "services.json";
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) {
+    engine::log::Info(engine::Format("[SERVICES] No {0}: the service stand-ins use their defaults.", file.string()));
+  } else if (auto settings = ReadServicesFile(file)) {
+    firebase::SetSettings(settings->firebase);
+    facebook::SetSettings(settings->facebook);
+    appsflyer::SetSettings(settings->appsflyer);
+    engine::log::Info(engine::Format("[SERVICES] Service stand-in settings read from {0}.", file.string()));
+  } else {
+    engine::log::Error(engine::Format(
+        "[SERVICES] {0} is not used: every service stand-in keeps its defaults (everything succeeds promptly).",
+        file.string()));
+  }
+
+  const std::filesystem::path records = dataDir / "services";
+  firebase::Recorder().WriteTo(records / "firebase.jsonl");
+  facebook::Recorder().WriteTo(records / "facebook.jsonl");
+  appsflyer::Recorder().WriteTo(records / "appsflyer.jsonl");
+  gameanalytics::Recorder().WriteTo(records / "gameanalytics.jsonl");
+}
+
+void ResetServices() {
+  CancelDeliveries();
+  UnbindServiceEngine();
+  firebase::Reset();
+  facebook::Reset();
+  appsflyer::Reset();
+  gameanalytics::Reset();
+}
+
+}  // namespace platform
