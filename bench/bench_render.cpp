@@ -1,0 +1,104 @@
+// Frame cost of the renderer: N visible props (boxes and spheres on a track, with blob
+// shadows) in a 540x960 offscreen frame, glFinish included. Reports draw calls per frame.
+
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cstdio>
+#include <random>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+
+namespace {
+
+using namespace engine::render;
+
+struct Context {
+  Window window;
+  Renderer renderer;
+  bool ok = false;
+};
+
+// One window for the whole run, never closed: closing it unloads Mesa's driver, which a
+// sanitizer build would report as the driver's leaks.
+Context* Shared() {
+  static Context* context = [] {
+    auto* c = new Context;
+    WindowSettings settings;
+    settings.offscreen = true;
+    settings.vsync = false;
+    if (auto status = c->window.Open(settings); !status) {
+      std::fprintf(stderr, "%s\n", status.Message().c_str());
+    } else if (auto init = c->renderer.Init(); !init) {
+      std::fprintf(stderr, "%s\n", init.Message().c_str());
+    } else {
+      c->ok = true;
+    }
+    return c;
+  }();
+  return context;
+}
+
+void DrawFrame(benchmark::State& state, int msaa) {
+  Context* context = Shared();
+  if (!context->ok) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  Renderer& renderer = context->renderer;
+  renderer.Settings().msaaSamples = msaa;
+  CameraMath camera;
+  camera.position = {0.0f, 9.0f, -10.0f};
+  camera.rotation = glm::quat(glm::radians(glm::vec3(32.0f, 0.0f, 0.0f)));
+  renderer.SetCamera(camera);
+
+  // Props on a grid over the visible part of the track, sized and coloured at random.
+  const int count = static_cast<int>(state.range(0));
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<DrawItem> items;
+  const int columns = 16;
+  for (int i = 0; i < count; ++i) {
+    const int row = i / columns;
+    const float x = (static_cast<float>(i % columns) - 7.5f) * 0.6f + (unit(rng) - 0.5f) * 0.2f;
+    const float z = 1.0f + static_cast<float>(row) * 0.45f;
+    const float size = 0.25f + 0.2f * unit(rng);
+    const bool box = i % 2 == 0;
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), {x, size * 0.5f, z});
+    model = glm::rotate(model, unit(rng) * 3.0f, glm::vec3(0, 1, 0));
+    model = glm::scale(model, glm::vec3(size));
+    items.push_back({renderer.Mesh(box ? BuiltinMesh::Box : BuiltinMesh::Sphere), model,
+                     {0.5f + 0.5f * unit(rng), 0.5f + 0.5f * unit(rng), 0.5f + 0.5f * unit(rng), 1.0f}});
+  }
+  const DrawItem floor{renderer.Mesh(BuiltinMesh::Box),
+                       glm::scale(glm::translate(glm::mat4(1.0f), {0, -0.5f, 40}), {12, 1, 100}),
+                       {0.9f, 0.88f, 0.84f, 1.0f}, false};
+
+  const glm::ivec2 size = context->window.DrawableSize();
+  for (auto _ : state) {
+    renderer.Submit(floor);
+    for (const DrawItem& item : items) renderer.Submit(item);
+    renderer.RenderFrame(size);
+    glFinish();
+  }
+  const RenderStats& stats = renderer.Stats();
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["instances"] = stats.instances;
+  state.counters["culled"] = stats.culled;
+  state.counters["triangles"] = static_cast<double>(stats.triangles);
+  state.counters["render_frame_cpu_ms"] = stats.cpuMilliseconds;
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_DrawFrame(benchmark::State& state) { DrawFrame(state, 0); }
+void BM_DrawFrameMsaa4(benchmark::State& state) { DrawFrame(state, 4); }
+
+}  // namespace
+
+BENCHMARK(BM_DrawFrame)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameMsaa4)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,745 @@
+#include "engine/render/renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+#include <fmt/format.h>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/log.h"
+#include "engine/render/gpu_mesh.h"
+#include "engine/render/overlay_batch.h"
+#include "engine/render/shader_program.h"
+#include "engine/render/shaders.h"
+#include "engine/render/text_cache.h"
+#include "engine/render/texture.h"
+#include "engine/render/window.h"
+
+namespace engine::render {
+namespace {
+
+const void* Offset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
+
+struct BlobInstance {
+  glm::vec4 centre;   // xyz on the ground, w opacity
+  glm::vec4 ellipse;  // 2x2 matrix by columns
+};
+
+struct OverlayVertex {
+  glm::vec2 position;
+  glm::vec2 uv;
+  glm::vec4 color;
+  glm::vec4 outline;
+};
+
+struct QueuedItem {
+  glm::mat4 model;
+  MeshInstance instance;
+  bool transparent;
+  bool castShadow;
+};
+
+// Level i + 1 takes over from level i when an item's projected diameter falls below
+// kLevelPixels[i]: a software rasteriser pays for every vertex, and small props need few.
+constexpr float kLevelPixels[] = {110.0f, 36.0f};
+constexpr std::size_t kMaxLevels = 3;
+
+struct MeshLevel {
+  GpuMesh gpu;
+  long long triangles = 0;
+};
+
+struct MeshSlot {
+  std::vector<MeshLevel> levels;  // finest first
+  MeshOptions options;
+  glm::vec3 localCentre{0.0f};  // centre of the mesh's bounding box
+  glm::vec3 halfExtents{0.5f};  // of the bounding box
+  float radius = 0.0f;          // of the bounding sphere around localCentre
+  bool alive = false;
+  bool builtin = false;
+  std::uint32_t generation = 0;  // bumped when the mesh is removed
+  std::vector<QueuedItem> queue;  // this frame's items
+  std::array<std::vector<MeshInstance>, kMaxLevels> visible;  // this frame's opaque ones per level
+};
+
+struct Group {
+  std::uint32_t mesh;
+  std::size_t level;
+  std::size_t first;  // index into the instance staging buffer
+  int count;
+  float farthest;     // transparent groups: depth of the farthest instance
+};
+
+struct TransparentInstance {
+  float depth;
+  std::size_t level;
+  MeshInstance instance;
+};
+
+std::size_t PickLevel(std::size_t levels, float pixels) {
+  std::size_t level = 0;
+  while (level + 1 < levels && pixels < kLevelPixels[level]) ++level;
+  return level;
+}
+
+glm::vec3 Square(const glm::vec3& c) { return c * c; }
+
+float MaxAxisScale(const glm::mat4& m) {
+  return std::sqrt(std::max({glm::dot(glm::vec3(m[0]), glm::vec3(m[0])), glm::dot(glm::vec3(m[1]), glm::vec3(m[1])),
+                             glm::dot(glm::vec3(m[2]), glm::vec3(m[2]))}));
+}
+
+// The soft shadow ellipse of an item on the ground; false when it casts none.
+bool MakeBlob(const glm::mat4& m, const MeshSlot& slot, const BlobShadows& s, BlobInstance& out) {
+  const glm::vec3 centre = glm::vec3(m * glm::vec4(slot.localCentre, 1.0f));
+  if (!(centre.y >= s.groundHeight)) return false;
+  const glm::vec3 ax = glm::vec3(m[0]) * slot.halfExtents.x;
+  const glm::vec3 ay = glm::vec3(m[1]) * slot.halfExtents.y;
+  const glm::vec3 az = glm::vec3(m[2]) * slot.halfExtents.z;
+  const float halfHeight = std::abs(ax.y) + std::abs(ay.y) + std::abs(az.y);
+  const float height = std::max(centre.y - halfHeight - s.groundHeight, 0.0f);
+  const float rise = s.fadeHeight > 0.0f ? height / s.fadeHeight : 1.0f;
+  if (rise >= 1.0f) return false;
+  // The footprint's second moment in XZ; its square root maps the unit disc onto an ellipse
+  // as wide as the footprint along each direction.
+  const float a = ax.x * ax.x + ay.x * ay.x + az.x * az.x;
+  const float b = ax.x * ax.z + ay.x * ay.z + az.x * az.z;
+  const float c = ax.z * ax.z + ay.z * ay.z + az.z * az.z;
+  const float root = std::sqrt(std::max(a * c - b * b, 0.0f));
+  const float t = std::sqrt(a + c + 2.0f * root);
+  if (!(t > 1e-6f)) return false;
+  const float scale = s.spread * (1.0f + 0.6f * rise) / t;
+  out.centre = {centre.x, s.groundHeight + 0.02f, centre.z, s.opacity * (1.0f - rise) * (1.0f - rise)};
+  out.ellipse = {(a + root) * scale, b * scale, b * scale, (c + root) * scale};
+  return true;
+}
+
+}  // namespace
+
+struct Renderer::Impl {
+  ShaderProgram meshProgram;
+  ShaderProgram blobProgram;
+  ShaderProgram skyProgram;
+  ShaderProgram labelProgram;
+  ShaderProgram overlayProgram;
+
+  std::vector<MeshSlot> meshes;
+  MeshId builtins[kBuiltinMeshCount];
+
+  GLuint instanceBuffer = 0;
+  GLuint blobVao = 0, blobCornerBuffer = 0, blobBuffer = 0;
+  GLuint emptyVao = 0;
+  GLuint labelVao = 0, labelBuffer = 0;
+  GLuint overlayVao = 0, overlayBuffer = 0;
+  GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;
+  glm::ivec2 msaaSize{0};
+  int msaaSamples = 0;     // as asked for; the framebuffer may have fewer
+  bool msaaFailed = false;  // the driver refused msaaSamples: stay without until that changes
+  Texture white;
+
+  TextCache text;
+  OverlayBatch overlay;
+  RenderSettings settings;
+  CameraMath camera;
+  std::vector<WorldLabel> labels;
+  RenderStats stats;
+  glm::ivec2 lastSize{0};
+  bool warnedBadMesh = false;
+  bool ready = false;
+
+  // Reused from frame to frame.
+  std::vector<MeshInstance> staging;
+  std::vector<Group> opaqueGroups;
+  std::vector<Group> transparentGroups;
+  std::vector<TransparentInstance> transparentScratch;
+  std::vector<BlobInstance> blobs;
+  std::vector<OverlayVertex> overlayVertices;
+
+  ~Impl() {
+    // Without the context its objects are gone already (each wrapper checks for itself).
+    if (!HasCurrentGlContext()) return;
+    meshes.clear();
+    white.Release();
+    const GLuint buffers[] = {instanceBuffer, blobCornerBuffer, blobBuffer, labelBuffer, overlayBuffer};
+    for (GLuint buffer : buffers)
+      if (buffer) glDeleteBuffers(1, &buffer);
+    const GLuint arrays[] = {blobVao, emptyVao, labelVao, overlayVao};
+    for (GLuint array : arrays)
+      if (array) glDeleteVertexArrays(1, &array);
+    ReleaseMsaa();
+  }
+
+  void ReleaseMsaa() {
+    if (msaaFramebuffer) glDeleteFramebuffers(1, &msaaFramebuffer);
+    if (msaaColor) glDeleteRenderbuffers(1, &msaaColor);
+    if (msaaDepth) glDeleteRenderbuffers(1, &msaaDepth);
+    msaaFramebuffer = msaaColor = msaaDepth = 0;
+    msaaSize = {0, 0};
+  }
+
+  // The multisampled framebuffer the scene is drawn into, made or resized as needed; false
+  // when anti-aliasing is off or the driver cannot make one (then it stays off, logged once).
+  bool PrepareMsaa(glm::ivec2 size, int samples) {
+    if (samples <= 1) {
+      if (msaaFramebuffer) ReleaseMsaa();
+      return false;
+    }
+    if (samples == msaaSamples) {
+      if (msaaFailed) return false;
+      if (msaaFramebuffer && msaaSize == size) return true;
+    }
+    ReleaseMsaa();
+    msaaSamples = samples;
+    msaaFailed = false;
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    samples = std::min(samples, static_cast<int>(maxSamples));
+    if (samples <= 1) {
+      msaaFailed = true;
+      return false;
+    }
+    glGenFramebuffers(1, &msaaFramebuffer);
+    glGenRenderbuffers(1, &msaaColor);
+    glGenRenderbuffers(1, &msaaDepth);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, msaaDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      log::Warning(fmt::format("[RENDER] Cannot make a {}-sample framebuffer (status 0x{:x}); drawing without anti-aliasing",
+                               samples, status));
+      ReleaseMsaa();
+      msaaFailed = true;
+      return false;
+    }
+    msaaSize = size;
+    return true;
+  }
+
+  MeshSlot* Slot(MeshId id) {
+    if (!id.IsValid() || id.index >= meshes.size()) return nullptr;
+    MeshSlot& slot = meshes[id.index];
+    return slot.alive && slot.generation == id.generation ? &slot : nullptr;
+  }
+
+  MeshId Add(const std::vector<MeshData>& levels, const MeshOptions& options) {
+    MeshSlot slot;
+    for (std::size_t i = 0; i < levels.size() && i < kMaxLevels; ++i) {
+      MeshLevel level;
+      level.gpu.Upload(levels[i]);
+      level.triangles = static_cast<long long>(levels[i].TriangleCount());
+      slot.levels.push_back(std::move(level));
+    }
+    const MeshData& data = levels.front();
+    slot.options = options;
+    glm::vec3 low(0.0f), high(0.0f);
+    if (!data.vertices.empty()) low = high = data.vertices.front().position;
+    for (const Vertex& v : data.vertices) {
+      low = glm::min(low, v.position);
+      high = glm::max(high, v.position);
+    }
+    slot.localCentre = (low + high) * 0.5f;
+    slot.halfExtents = (high - low) * 0.5f;
+    for (const Vertex& v : data.vertices) slot.radius = std::max(slot.radius, glm::length(v.position - slot.localCentre));
+    slot.alive = true;
+    // Reuse a freed slot so ids stay small.
+    for (std::uint32_t i = 0; i < meshes.size(); ++i) {
+      if (!meshes[i].alive) {
+        slot.generation = meshes[i].generation;
+        meshes[i] = std::move(slot);
+        return MeshId{i, meshes[i].generation};
+      }
+    }
+    meshes.push_back(std::move(slot));
+    return MeshId{static_cast<std::uint32_t>(meshes.size() - 1), 0};
+  }
+
+  Status Build() {
+    if (auto s = meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment); !s) return s;
+    if (auto s = blobProgram.Build("blob shadow", shaders::kBlobVertex, shaders::kBlobFragment); !s) return s;
+    if (auto s = skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment); !s) return s;
+    if (auto s = labelProgram.Build("label", shaders::kLabelVertex, shaders::kLabelFragment); !s) return s;
+    if (auto s = overlayProgram.Build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment); !s) return s;
+
+    for (int i = 0; i < kBuiltinMeshCount; ++i) {
+      const auto kind = static_cast<BuiltinMesh>(i);
+      MeshOptions options;
+      if (kind == BuiltinMesh::Funnel) {
+        options.doubleSided = true;
+        options.stripes = 0.4f;
+      }
+      builtins[i] = Add(MakeBuiltinMeshLevels(kind), options);
+      meshes[builtins[i].index].builtin = true;
+    }
+
+    glGenBuffers(1, &instanceBuffer);
+
+    const glm::vec2 corners[4] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    glGenVertexArrays(1, &blobVao);
+    glGenBuffers(1, &blobCornerBuffer);
+    glGenBuffers(1, &blobBuffer);
+    glBindVertexArray(blobVao);
+    glBindBuffer(GL_ARRAY_BUFFER, blobCornerBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof corners, corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    glBindBuffer(GL_ARRAY_BUFFER, blobBuffer);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(BlobInstance), Offset(offsetof(BlobInstance, centre)));
+    glVertexAttribDivisor(1, 1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(BlobInstance), Offset(offsetof(BlobInstance, ellipse)));
+    glVertexAttribDivisor(2, 1);
+
+    glGenVertexArrays(1, &emptyVao);
+
+    const glm::vec2 unit[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    glGenVertexArrays(1, &labelVao);
+    glGenBuffers(1, &labelBuffer);
+    glBindVertexArray(labelVao);
+    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof unit, unit, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+
+    glGenVertexArrays(1, &overlayVao);
+    glGenBuffers(1, &overlayBuffer);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), Offset(offsetof(OverlayVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), Offset(offsetof(OverlayVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), Offset(offsetof(OverlayVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(OverlayVertex), Offset(offsetof(OverlayVertex, outline)));
+    glBindVertexArray(0);
+
+    const std::uint8_t opaqueWhite[4] = {255, 255, 255, 255};
+    if (auto s = white.Create(1, 1, opaqueWhite, TextureKind::Rgba, false); !s) return s;
+
+    if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
+      return Status::Failure(fmt::format("[RENDER] OpenGL error 0x{:x} while setting up the renderer", error));
+    }
+    return Status::Ok();
+  }
+
+  // Fog as the shaders read it: start and the reciprocal of its length; none when off.
+  glm::vec2 FogUniform() const {
+    if (!settings.fog.enabled) return {1e30f, 0.0f};
+    return {settings.fog.start, 1.0f / std::max(settings.fog.end - settings.fog.start, 1e-3f)};
+  }
+
+  void Collect() {
+    staging.clear();
+    opaqueGroups.clear();
+    transparentGroups.clear();
+    blobs.clear();
+    const auto planes = camera.FrustumPlanes();
+    const glm::vec3 eye = camera.position;
+    const glm::vec3 forward = camera.Forward();
+    const bool shadows = settings.shadows.enabled;
+    // Pixels covered by one world unit at distance one.
+    const float pixelsPerUnit = camera.pixelSize.y / (2.0f * std::tan(glm::radians(camera.fieldOfView) * 0.5f));
+    const float nearest = std::max(camera.nearClip, 1e-3f);
+
+    // Opaque instances first, mesh by mesh and level by level; transparent ones gathered per
+    // mesh and sorted far to near.
+    std::vector<std::pair<std::uint32_t, std::vector<TransparentInstance>>> transparent;
+    for (std::uint32_t index = 0; index < meshes.size(); ++index) {
+      MeshSlot& slot = meshes[index];
+      if (!slot.alive || slot.queue.empty()) continue;
+      for (auto& level : slot.visible) level.clear();
+      transparentScratch.clear();
+      for (const QueuedItem& item : slot.queue) {
+        const glm::mat4& m = item.model;
+        if (shadows && item.castShadow) {
+          BlobInstance blob;
+          if (MakeBlob(m, slot, settings.shadows, blob) &&
+              SphereInFrustum(planes, glm::vec3(blob.centre),
+                              std::max(glm::length(glm::vec2(blob.ellipse.x, blob.ellipse.y)),
+                                       glm::length(glm::vec2(blob.ellipse.z, blob.ellipse.w))))) {
+            blobs.push_back(blob);
+          }
+        }
+        const glm::vec3 centre = glm::vec3(m * glm::vec4(slot.localCentre, 1.0f));
+        const float radius = slot.radius * MaxAxisScale(m);
+        if (!SphereInFrustum(planes, centre, radius)) {
+          ++stats.culled;
+          continue;
+        }
+        const float depth = glm::dot(centre - eye, forward);
+        const std::size_t level =
+            PickLevel(slot.levels.size(), 2.0f * radius * pixelsPerUnit / std::max(depth, nearest));
+        if (item.transparent) {
+          transparentScratch.push_back({depth, level, item.instance});
+        } else {
+          slot.visible[level].push_back(item.instance);
+        }
+      }
+      for (std::size_t level = 0; level < slot.levels.size(); ++level) {
+        const auto& visible = slot.visible[level];
+        if (visible.empty()) continue;
+        opaqueGroups.push_back({index, level, staging.size(), static_cast<int>(visible.size()), 0.0f});
+        staging.insert(staging.end(), visible.begin(), visible.end());
+      }
+      if (!transparentScratch.empty()) transparent.emplace_back(index, transparentScratch);
+      slot.queue.clear();
+    }
+    for (auto& [index, items] : transparent) {
+      std::stable_sort(items.begin(), items.end(), [](const auto& a, const auto& b) { return a.depth > b.depth; });
+      // Runs of one level keep the far-to-near order inside the mesh.
+      for (std::size_t i = 0; i < items.size();) {
+        std::size_t j = i;
+        const std::size_t first = staging.size();
+        while (j < items.size() && items[j].level == items[i].level) staging.push_back(items[j++].instance);
+        transparentGroups.push_back({index, items[i].level, first, static_cast<int>(j - i), items[i].depth});
+        i = j;
+      }
+    }
+    std::stable_sort(transparentGroups.begin(), transparentGroups.end(),
+                     [](const Group& a, const Group& b) { return a.farthest > b.farthest; });
+  }
+
+  void SetMeshUniforms(const glm::mat4& viewProjection) {
+    meshProgram.Use();
+    meshProgram.Set("uViewProjection", viewProjection);
+    const glm::vec3 towardsLight = -glm::normalize(glm::length(settings.light.direction) > 0.0f
+                                                       ? settings.light.direction
+                                                       : glm::vec3(0.0f, -1.0f, 0.0f));
+    meshProgram.Set("uLightDirection", towardsLight);
+    meshProgram.Set("uLightColor", Square(settings.light.color) * settings.light.intensity);
+    meshProgram.Set("uSkyAmbient", Square(settings.ambient.skyColor));
+    meshProgram.Set("uGroundAmbient", Square(settings.ambient.groundColor));
+    meshProgram.Set("uCameraPosition", camera.position);
+    meshProgram.Set("uFogColor", settings.fog.color);
+    meshProgram.Set("uFog", FogUniform());
+  }
+
+  void DrawGroup(const Group& group, bool transparent) {
+    const MeshSlot& slot = meshes[group.mesh];
+    const MeshLevel& level = slot.levels[group.level];
+    const MeshOptions& o = slot.options;
+    meshProgram.Set("uStripes", glm::vec3(o.stripes, o.stripeCount, o.stripeTwist));
+    level.gpu.Bind(instanceBuffer, group.first * sizeof(MeshInstance));
+    if (o.doubleSided && transparent) {
+      // Inner faces first, then the outer ones over them.
+      glEnable(GL_CULL_FACE);
+      glCullFace(GL_FRONT);
+      level.gpu.DrawInstances(group.count);
+      glCullFace(GL_BACK);
+      level.gpu.DrawInstances(group.count);
+      stats.drawCalls += 2;
+      stats.triangles += 2 * level.triangles * group.count;
+    } else {
+      if (o.doubleSided) glDisable(GL_CULL_FACE); else glEnable(GL_CULL_FACE);
+      glCullFace(GL_BACK);
+      level.gpu.DrawInstances(group.count);
+      ++stats.drawCalls;
+      stats.triangles += level.triangles * group.count;
+    }
+    stats.instances += group.count;
+  }
+
+  void DrawSky() {
+    if (!settings.sky.gradient) return;
+    skyProgram.Use();
+    const float tanHalf = std::tan(glm::radians(camera.fieldOfView) * 0.5f);
+    skyProgram.Set("uRight", camera.Right() * tanHalf * camera.Aspect());
+    skyProgram.Set("uUp", camera.Up() * tanHalf);
+    skyProgram.Set("uForward", camera.Forward());
+    skyProgram.Set("uZenith", settings.sky.zenithColor);
+    skyProgram.Set("uHorizon", settings.sky.horizonColor);
+    glDisable(GL_CULL_FACE);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glDepthFunc(GL_LESS);
+  }
+
+  void DrawBlobs(const glm::mat4& viewProjection) {
+    if (blobs.empty()) return;
+    blobProgram.Use();
+    blobProgram.Set("uViewProjection", viewProjection);
+    blobProgram.Set("uShadowColor", settings.shadows.color);
+    blobProgram.Set("uCameraPosition", camera.position);
+    blobProgram.Set("uFog", FogUniform());
+    glBindBuffer(GL_ARRAY_BUFFER, blobBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(blobs.size() * sizeof(BlobInstance)), blobs.data(),
+                 GL_STREAM_DRAW);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-1.0f, -2.0f);
+    glBindVertexArray(blobVao);
+    glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(blobs.size()));
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    ++stats.drawCalls;
+    stats.shadowBlobs = static_cast<int>(blobs.size());
+  }
+
+  void DrawLabels(const glm::mat4& viewProjection) {
+    if (labels.empty()) return;
+    labelProgram.Use();
+    labelProgram.Set("uViewProjection", viewProjection);
+    labelProgram.Set("uCameraPosition", camera.position);
+    labelProgram.Set("uFogColor", settings.fog.color);
+    labelProgram.Set("uFog", FogUniform());
+    labelProgram.Set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(labelVao);
+    for (const WorldLabel& label : labels) {
+      const TextImage image = text.Get(label.text, label.style, 0, HorizontalPart(label.alignment));
+      if (!image.texture || image.lineHeight <= 0) continue;
+      const float unit = label.lineHeight / static_cast<float>(image.lineHeight);
+      const glm::vec2 size = glm::vec2(image.size) * unit;
+      const float anchorX = 0.5f * static_cast<float>(HorizontalPart(label.alignment));
+      const float anchorY = 1.0f - 0.5f * static_cast<float>(VerticalPart(label.alignment));
+      glm::mat4 model = glm::translate(label.transform, glm::vec3(-anchorX * size.x, -anchorY * size.y, 0.0f));
+      model = glm::scale(model, glm::vec3(size, 1.0f));
+      labelProgram.Set("uModel", model);
+      labelProgram.Set("uColor", label.style.color);
+      labelProgram.Set("uOutlineColor", label.style.outlineWidth > 0 ? label.style.outlineColor : glm::vec4(0.0f));
+      glBindTexture(GL_TEXTURE_2D, image.texture->GlName());
+      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+      ++stats.drawCalls;
+      ++stats.labels;
+    }
+  }
+
+  void DrawOverlay(glm::ivec2 size) {
+    const auto& quads = overlay.Quads();
+    if (quads.empty()) return;
+    overlayVertices.clear();
+    for (const OverlayQuad& q : quads) {
+      const glm::vec2 uv[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
+      const int order[6] = {0, 1, 2, 0, 2, 3};
+      for (int i : order) {
+        const auto corner = static_cast<std::size_t>(i);
+        overlayVertices.push_back({q.corners[corner], uv[corner], q.color, q.outlineColor});
+      }
+    }
+    overlayProgram.Use();
+    overlayProgram.Set("uScreenSize", glm::vec2(size));
+    overlayProgram.Set("uTexture", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(overlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, overlayBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(overlayVertices.size() * sizeof(OverlayVertex)),
+                 overlayVertices.data(), GL_STREAM_DRAW);
+    // Consecutive quads on the same texture go in one call.
+    std::size_t start = 0;
+    int boundText = -1;
+    while (start < quads.size()) {
+      std::size_t end = start + 1;
+      while (end < quads.size() && quads[end].texture == quads[start].texture && quads[end].text == quads[start].text)
+        ++end;
+      glBindTexture(GL_TEXTURE_2D, quads[start].texture != 0 ? quads[start].texture : white.GlName());
+      const int isText = quads[start].text ? 1 : 0;
+      if (isText != boundText) {
+        overlayProgram.Set("uText", isText);
+        boundText = isText;
+      }
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(start * 6), static_cast<GLsizei>((end - start) * 6));
+      ++stats.drawCalls;
+      start = end;
+    }
+    stats.overlayQuads = static_cast<int>(quads.size());
+    glEnable(GL_DEPTH_TEST);
+  }
+};
+
+Renderer::Renderer() : impl_(std::make_unique<Impl>()) { impl_->overlay.SetTextCache(&impl_->text); }
+Renderer::~Renderer() = default;
+
+Status Renderer::Init(const RendererSettings& settings) {
+  if (impl_->ready) return Status::Failure("[RENDER] Renderer::Init: already initialised");
+  if (!HasCurrentGlContext()) {
+    return Status::Failure("[RENDER] Renderer::Init: no current OpenGL context (open a Window first)");
+  }
+  if (epoxy_gl_version() < 33) {
+    return Status::Failure(fmt::format("[RENDER] Renderer::Init: OpenGL 3.3 is needed, the context offers {}.{}",
+                                       epoxy_gl_version() / 10, epoxy_gl_version() % 10));
+  }
+  auto impl = std::make_unique<Impl>();
+  impl->settings = impl_->settings;
+  impl->camera = impl_->camera;
+  if (auto status = impl->Build(); !status) return status;
+  if (auto status = impl->text.Init(settings.fontPath, settings.boldFontPath); !status) return status;
+  impl->overlay.SetTextCache(&impl->text);
+  impl->ready = true;
+  impl_ = std::move(impl);
+  return Status::Ok();
+}
+
+bool Renderer::IsReady() const { return impl_->ready; }
+
+MeshId Renderer::Mesh(BuiltinMesh mesh) const {
+  const int index = static_cast<int>(mesh);
+  if (!impl_->ready || index < 0 || index >= kBuiltinMeshCount) return {};
+  return impl_->builtins[index];
+}
+
+MeshId Renderer::AddMesh(const MeshData& mesh, const MeshOptions& options) {
+  if (!impl_->ready || mesh.vertices.empty() || mesh.indices.empty()) return {};
+  for (std::uint32_t index : mesh.indices) {
+    if (index >= mesh.vertices.size()) {
+      log::Error(fmt::format("[RENDER] AddMesh: index {} is past the {} vertices", index, mesh.vertices.size()));
+      return {};
+    }
+  }
+  return impl_->Add({mesh}, options);
+}
+
+MeshId Renderer::AddMesh(const std::vector<MeshData>& levels, const MeshOptions& options) {
+  if (!impl_->ready || levels.empty()) return {};
+  for (const MeshData& level : levels) {
+    if (level.vertices.empty() || level.indices.empty()) return {};
+    for (std::uint32_t index : level.indices) {
+      if (index >= level.vertices.size()) {
+        log::Error(fmt::format("[RENDER] AddMesh: index {} is past the {} vertices", index, level.vertices.size()));
+        return {};
+      }
+    }
+  }
+  return impl_->Add(levels, options);
+}
+
+void Renderer::RemoveMesh(MeshId mesh) {
+  MeshSlot* slot = impl_->Slot(mesh);
+  if (!slot || slot->builtin) return;
+  slot->levels.clear();
+  slot->queue.clear();
+  slot->alive = false;
+  ++slot->generation;
+}
+
+void Renderer::SetMeshOptions(MeshId mesh, const MeshOptions& options) {
+  if (MeshSlot* slot = impl_->Slot(mesh)) slot->options = options;
+}
+
+RenderSettings& Renderer::Settings() { return impl_->settings; }
+const RenderSettings& Renderer::Settings() const { return impl_->settings; }
+
+void Renderer::SetCamera(const CameraMath& camera) { impl_->camera = camera; }
+
+const CameraMath& Renderer::Camera() const { return impl_->camera; }
+
+void Renderer::Submit(const DrawItem& item) {
+  MeshSlot* slot = impl_->Slot(item.mesh);
+  if (!slot) {
+    if (!impl_->warnedBadMesh) {
+      log::Error(fmt::format("[RENDER] A draw item names mesh {}, which the renderer does not have; such items are dropped",
+                             item.mesh.index));
+      impl_->warnedBadMesh = true;
+    }
+    return;
+  }
+  slot->queue.push_back({item.model, MeshInstance::From(item.model, item.color), item.color.a < 0.999f, item.castShadow});
+}
+
+void Renderer::SubmitLabel(WorldLabel label) {
+  if (impl_->ready && !label.text.empty()) impl_->labels.push_back(std::move(label));
+}
+
+OverlayBatch& Renderer::Overlay() { return impl_->overlay; }
+TextCache& Renderer::Text() { return impl_->text; }
+
+void Renderer::RenderFrame(glm::ivec2 size) {
+  if (!impl_->ready) return;
+  Impl& r = *impl_;
+  const auto started = std::chrono::steady_clock::now();
+  r.stats = {};
+  r.lastSize = size;
+  if (size.x <= 0 || size.y <= 0) {
+    for (MeshSlot& slot : r.meshes) slot.queue.clear();
+    r.labels.clear();
+    r.overlay.Clear();
+    return;
+  }
+  r.camera.pixelSize = glm::vec2(size);
+  const glm::mat4 viewProjection = r.camera.ViewProjectionMatrix();
+  r.Collect();
+
+  GLint target = 0;
+  glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
+  const auto targetFramebuffer = static_cast<GLuint>(target);
+  const bool msaa = r.PrepareMsaa(size, r.settings.msaaSamples);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaa ? r.msaaFramebuffer : targetFramebuffer);
+  glViewport(0, 0, size.x, size.y);
+  const glm::vec3 clear = r.settings.sky.horizonColor;
+  glClearColor(clear.r, clear.g, clear.b, 1.0f);
+  glDepthMask(GL_TRUE);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LESS);
+  glDisable(GL_BLEND);
+  // Left-handed world, OpenGL window space: outward faces wind clockwise on screen.
+  glFrontFace(GL_CW);
+
+  glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.staging.size() * sizeof(MeshInstance)), r.staging.data(),
+               GL_STREAM_DRAW);
+
+  r.SetMeshUniforms(viewProjection);
+  for (const Group& group : r.opaqueGroups) r.DrawGroup(group, false);
+
+  r.DrawSky();
+
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  r.DrawBlobs(viewProjection);
+  r.DrawLabels(viewProjection);
+  if (!r.transparentGroups.empty()) {
+    r.SetMeshUniforms(viewProjection);
+    for (const Group& group : r.transparentGroups) r.DrawGroup(group, true);
+  }
+  if (msaa) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaaFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFramebuffer);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+  }
+  r.DrawOverlay(size);
+
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(0);
+
+  r.labels.clear();
+  r.overlay.Clear();
+  r.text.EndFrame();
+  r.stats.cpuMilliseconds =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+}
+
+const RenderStats& Renderer::Stats() const { return impl_->stats; }
+
+Image Renderer::ReadPixels() const {
+  if (!impl_->ready) return {};
+  return ReadFramebuffer(impl_->lastSize.x, impl_->lastSize.y);
+}
+
+Status Renderer::SaveScreenshot(const std::string& path) const {
+  if (!impl_->ready) {
+    return Status::Failure(fmt::format("[RENDER] Cannot write '{}': the renderer is not initialised", path));
+  }
+  return SavePng(ReadPixels(), path);
+}
+
+}  // namespace engine::render

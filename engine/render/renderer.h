@@ -1,0 +1,110 @@
+#pragma once
+// Renderer: draws one frame from what was submitted since the last: lit mesh instances
+// (grouped by mesh and level of detail, one instanced draw call per group), soft blob shadows
+// (one call), the sky, world-space text labels and the 2D overlay. Scene-independent: callers
+// hand it a camera, settings and items every frame. Init, Submit*, RenderFrame and the
+// screenshot calls need the window's GL context current.
+//
+//   Renderer renderer;
+//   if (auto status = renderer.Init(); !status) ...
+//   renderer.SetCamera(camera);                     // CameraMath: pose, field of view, clips
+//   renderer.Settings().fog.end = 90.0f;            // light, ambient, fog, sky, shadows
+//   renderer.Submit({renderer.Mesh(BuiltinMesh::Box), model, {1, 0, 0, 1}});
+//   renderer.SubmitLabel({"x5", wallTransform, 0.8f});
+//   renderer.Overlay().DrawText("Level 3", 40, {1, 1, 1, 1}, {0, 900, 540, 60});
+//   renderer.RenderFrame(window.DrawableSize());
+//   window.Present();
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/render/camera_math.h"
+#include "engine/render/draw_item.h"
+#include "engine/render/mesh_data.h"
+#include "engine/render/render_settings.h"
+#include "engine/render/screenshot.h"
+#include "engine/render/status.h"
+
+namespace engine::render {
+
+class OverlayBatch;
+class TextCache;
+
+struct RendererSettings {
+  std::string fontPath;      // empty: DejaVu Sans
+  std::string boldFontPath;  // empty: DejaVu Sans Bold
+};
+
+struct MeshOptions {
+  bool doubleSided = false;   // draw both faces (open meshes such as the funnel)
+  float stripes = 0.0f;       // strength of spiral colour bands, 0 for none, up to 1
+  float stripeCount = 9.0f;   // streaks around the mesh (u)
+  float stripeTwist = 0.8f;   // turns of each streak from bottom to top (v)
+};
+
+// Counts of the last frame drawn.
+struct RenderStats {
+  int drawCalls = 0;
+  int instances = 0;       // mesh instances drawn
+  int culled = 0;          // mesh instances outside the view
+  int shadowBlobs = 0;
+  int labels = 0;
+  int overlayQuads = 0;
+  long long triangles = 0; // mesh triangles drawn
+  double cpuMilliseconds = 0;  // time spent in RenderFrame on the CPU side
+};
+
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Builds shaders, the built-in meshes and the text cache. Fails with a message when no GL
+  // context is current, a shader does not build or no font can be opened.
+  [[nodiscard]] Status Init(const RendererSettings& settings = {});
+  bool IsReady() const;
+
+  MeshId Mesh(BuiltinMesh mesh) const;
+  // Uploads a mesh of the caller's; it stays until RemoveMesh or the renderer goes. Fails (an
+  // invalid id) for an empty mesh or an index past the vertices.
+  MeshId AddMesh(const MeshData& mesh, const MeshOptions& options = {});
+  // The same at up to three levels of detail, finest first: the renderer draws a coarser level
+  // as the item gets smaller on screen (below about 110 and 36 pixels across).
+  MeshId AddMesh(const std::vector<MeshData>& levels, const MeshOptions& options = {});
+  // Built-in meshes cannot be removed; removing an unknown id does nothing.
+  void RemoveMesh(MeshId mesh);
+  void SetMeshOptions(MeshId mesh, const MeshOptions& options);
+
+  RenderSettings& Settings();
+  const RenderSettings& Settings() const;
+  void SetCamera(const CameraMath& camera);
+  const CameraMath& Camera() const;
+
+  // Queues an item for the next RenderFrame. An item with an unknown mesh is dropped (and
+  // logged once).
+  void Submit(const DrawItem& item);
+  void SubmitLabel(WorldLabel label);
+  OverlayBatch& Overlay();
+  TextCache& Text();
+
+  // Draws everything queued into the framebuffer now bound (the window's), framebufferSize
+  // pixels from its bottom-left corner, then empties the queues. The camera's pixel size is set
+  // to framebufferSize. A zero size draws nothing.
+  void RenderFrame(glm::ivec2 framebufferSize);
+  const RenderStats& Stats() const;
+
+  // The last frame, read back; call after RenderFrame and before Window::Present.
+  Image ReadPixels() const;
+  [[nodiscard]] Status SaveScreenshot(const std::string& path) const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace engine::render

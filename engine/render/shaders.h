@@ -1,0 +1,22 @@
+#pragma once
+// The renderer's GLSL 330 core sources.
+
+namespace engine::render::shaders {
+
+// Lit, instanced meshes: per-instance model rows (locations 3-5) and colour (6).
+extern const char* const kMeshVertex;
+extern const char* const kMeshFragment;
+// Blob shadows on the ground plane: a corner (location 0), per-instance centre and ellipse.
+extern const char* const kBlobVertex;
+extern const char* const kBlobFragment;
+// The background gradient: one full-screen triangle at the far plane, no vertex buffer.
+extern const char* const kSkyVertex;
+extern const char* const kSkyFragment;
+// World-space text labels: a unit quad placed by a model matrix.
+extern const char* const kLabelVertex;
+extern const char* const kLabelFragment;
+// The 2D overlay: pixel positions, texture coordinates, colour and outline colour per vertex.
+extern const char* const kOverlayVertex;
+extern const char* const kOverlayFragment;
+
+}  // namespace engine::render::shaders
