@@ -1,0 +1,182 @@
+// tornado: loads the content's project and first scene and runs the frame loop, in a window
+// (window_loop.h) or headless.
+//
+// Exit codes: 0 done (--frames reached, quit requested, the window closed, or the content
+// checked clean); 1 the content or the preference store is faulty; 2 bad command-line
+// arguments (or a screenshot that cannot be written); 3 no display or OpenGL context for the
+// window.
+
+#include <atomic>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "app/modules.h"
+#include "app/window_loop.h"
+#include "engine/content/content.h"
+#include "engine/content/type_registry.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/time.h"
+#include "engine/prefs/data_directory.h"
+#include "engine/prefs/preference_store.h"
+
+namespace {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFaultyContent = 1;
+constexpr int kExitBadArguments = 2;
+constexpr int kExitNoWindow = 3;
+
+struct Options {
+  bool headless = false;
+  int64_t frames = -1;  // -1: until the game asks to quit
+  uint32_t seed = 0;
+  std::string dataDir;
+  std::string logFile;
+  std::string contentDir = TORNADO_CONTENT_DIR;
+  bool checkContent = false;
+  std::string scene;       // empty: project.json's first scene
+  std::string screenshot;  // empty: none
+};
+
+std::atomic<bool> gStopRequested{false};
+
+void OnStopSignal(int) { gStopRequested = true; }
+
+int Fail(int code, const std::string& message) {
+  std::fprintf(stderr, "tornado: %s\n", message.c_str());
+  return code;
+}
+
+void PrintFaults(const std::vector<engine::ContentFault>& faults) {
+  for (const auto& f : faults) std::fprintf(stderr, "%s\n", f.ToString().c_str());
+}
+
+// --check-content: every scene, template and asset, every fault on standard error.
+int CheckContent(const Options& options) {
+  engine::TypeRegistry registry;
+  app::RegisterModuleTypes(registry);
+  engine::Engine engine(engine::EngineOptions{options.seed, true});
+  auto& content = engine.AddSystem<engine::Content>(engine, registry, options.contentDir);
+  const std::vector<engine::ContentFault> faults = content.CheckAll();
+  if (faults.empty()) {
+    std::printf("tornado: %s has no content faults\n", options.contentDir.c_str());
+    return kExitOk;
+  }
+  PrintFaults(faults);
+  return Fail(kExitFaultyContent, fmt::format("{} content fault{} in {}", faults.size(), faults.size() == 1 ? "" : "s",
+                                              options.contentDir));
+}
+
+int Run(const Options& options) {
+  std::error_code ec;
+  const std::filesystem::path dataDirectory = engine::DataDirectory(
+      options.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.dataDir));
+  std::filesystem::create_directories(dataDirectory, ec);
+  if (ec) {
+    return Fail(kExitBadArguments,
+                fmt::format("cannot create the data directory {}: {}", dataDirectory.string(), ec.message()));
+  }
+  // The store outlives the engine: components may write to it until they are destroyed.
+  std::unique_ptr<engine::PreferenceStore> prefs = engine::PreferenceStore::Open(engine::PreferenceFile(dataDirectory));
+  if (!prefs) return Fail(kExitFaultyContent, "cannot open the preference store in " + dataDirectory.string());
+
+  // The window outlives the engine: systems draw with its renderer until the engine is gone.
+  std::unique_ptr<app::WindowLoop> window;
+  if (!options.headless) {
+    std::string error;
+    // A screenshot needs no display: SDL's offscreen driver, unless SDL_VIDEODRIVER picks one.
+    const bool offscreen = !options.screenshot.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr;
+    window = app::WindowLoop::Open(app::WindowOptions{options.screenshot, offscreen}, error);
+    if (!window) return Fail(kExitNoWindow, "cannot open a window: " + error);
+  }
+
+  engine::TypeRegistry registry;
+  app::RegisterModuleTypes(registry);
+  engine::Engine engine(engine::EngineOptions{options.seed, true});
+  auto& content = engine.AddSystem<engine::Content>(engine, registry, options.contentDir);
+  if (auto faults = content.LoadProject(); !faults.empty()) {
+    PrintFaults(faults);
+    return Fail(kExitFaultyContent, "cannot read " + (std::filesystem::path(options.contentDir) / "project.json").string());
+  }
+  app::AddModuleSystems(app::AppContext{engine, registry, content, prefs.get(), dataDirectory, options.headless,
+                                        window ? &window->renderer() : nullptr});
+
+  content.InstallSceneLoader();  // faults are logged as errors, on standard error
+  const std::string& firstScene = options.scene.empty() ? content.Project().firstScene : options.scene;
+  if (!engine.LoadScene(firstScene)) return Fail(kExitFaultyContent, fmt::format("cannot load the scene \"{}\"", firstScene));
+
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  if (window) return window->Run(engine, options.frames, gStopRequested);
+  for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+    engine.RunFrame(engine::Time::kHeadlessFrame);  // exactly 1/60 s; never sleeps
+    if (engine.QuitRequested() || gStopRequested) break;
+  }
+  engine.NotifyQuit();
+  return kExitOk;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  CLI::App cli{"Tornado: steer a tornado along the track and swallow everything on it.", "tornado"};
+  cli.add_flag("--headless", options.headless, "Run without window, GL or audio; a frame is exactly 1/60 s");
+  const CLI::Validator nonNegative(
+      [](const std::string& text) {
+        return !text.empty() && text[0] == '-' ? "expected a whole number of 0 or more, got " + text : std::string();
+      },
+      "N >= 0");
+  cli.add_option("--frames", options.frames, "Quit after N frames")->check(nonNegative);
+  cli.add_option("--seed", options.seed, "Seed of the random source");
+  cli.add_option("--data-dir", options.dataDir, "Preference store and service records (created when missing)");
+  cli.add_option("--log-file", options.logFile, "Also append the log to FILE");
+  cli.add_option("--content", options.contentDir, "The content folder")
+      ->check(CLI::ExistingDirectory)
+      ->capture_default_str();
+  cli.add_flag("--check-content", options.checkContent, "Load every scene, template and asset; report every fault");
+  cli.add_option("--scene", options.scene, "Start with this scene instead of project.json's first scene");
+  cli.add_option("--screenshot", options.screenshot,
+                 "Draw --frames N frames (default 1) of 1/60 s and write the last one to FILE as a PNG; "
+                 "needs no display (SDL's offscreen driver, unless SDL_VIDEODRIVER is set)")
+      ->type_name("FILE");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    const int code = cli.exit(e);  // prints the help, or the error on standard error
+    return code == 0 ? kExitOk : kExitBadArguments;
+  }
+
+  try {
+    options.contentDir = std::filesystem::absolute(options.contentDir).lexically_normal().string();
+    if (!options.logFile.empty() && !engine::log::AddFileSink(options.logFile)) {
+      return Fail(kExitBadArguments, "cannot open the log file " + options.logFile);
+    }
+    if (options.checkContent) return CheckContent(options);
+    if (!options.screenshot.empty()) {
+      if (options.headless) return Fail(kExitBadArguments, "--screenshot draws frames, which --headless does not");
+      const std::filesystem::path folder = std::filesystem::absolute(options.screenshot).parent_path();
+      if (!std::filesystem::is_directory(folder)) {
+        return Fail(kExitBadArguments, "--screenshot: there is no folder " + folder.string());
+      }
+      if (options.frames < 0) options.frames = 1;
+      if (options.frames == 0) return Fail(kExitBadArguments, "--screenshot needs at least one frame (--frames 1 or more)");
+    }
+    return Run(options);
+  } catch (const std::exception& e) {
+    return Fail(kExitFaultyContent, fmt::format("stopped by an unexpected error: {}", e.what()));
+  }
+}

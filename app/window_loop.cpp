@@ -1,0 +1,144 @@
+#include "app/window_loop.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "engine/core/engine.h"
+#include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/render/frame_limiter.h"
+#include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
+#include "engine/render/window.h"
+#include "engine/ui/ui_system.h"
+
+namespace app {
+
+namespace {
+constexpr int kDefaultFrameRate = 60;
+}  // namespace
+
+struct WindowLoop::Impl {
+  WindowOptions options;
+  engine::render::Window window;
+  engine::render::Renderer renderer;
+  std::vector<engine::render::PlatformEvent> events;
+};
+
+WindowLoop::WindowLoop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+WindowLoop::~WindowLoop() = default;
+
+std::unique_ptr<WindowLoop> WindowLoop::Open(const WindowOptions& options, std::string& error) {
+  auto impl = std::make_unique<Impl>();
+  impl->options = options;
+  engine::render::WindowSettings settings;  // 540 x 960 points, resizable, high DPI
+  settings.offscreen = options.offscreen;
+  settings.vsync = options.screenshotPath.empty();
+  if (auto status = impl->window.Open(settings); !status) {
+    error = status.Message();
+    return nullptr;
+  }
+  // With no display SDL falls back to its offscreen driver: a window nobody could see. That is
+  // only wanted when asked for (a screenshot, or SDL_VIDEODRIVER=offscreen).
+  const char* driver = std::getenv("SDL_VIDEODRIVER");
+  if (impl->window.IsOffscreen() && !options.offscreen && (driver == nullptr || std::string(driver) != "offscreen")) {
+    error = "no display to show the window on (SDL found only its offscreen driver; is DISPLAY or WAYLAND_DISPLAY set?)";
+    return nullptr;
+  }
+  if (auto status = impl->renderer.Init(); !status) {
+    error = status.Message();
+    return nullptr;
+  }
+  return std::unique_ptr<WindowLoop>(new WindowLoop(std::move(impl)));
+}
+
+engine::render::Renderer& WindowLoop::renderer() { return impl_->renderer; }
+
+const std::string& WindowLoop::Description() const { return impl_->window.Description(); }
+
+int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bool>& stop) {
+  using engine::render::PlatformEventType;
+  Impl& w = *impl_;
+  const bool screenshot = !w.options.screenshotPath.empty();
+  auto* input = engine.GetSystem<engine::Input>();
+  auto* draw = engine::RenderSystem::Find(engine);
+  auto* ui = engine::ui::UiSystem::Find(engine);
+  if (ui != nullptr) ui->SetOverlay(&w.renderer.Overlay());
+
+  auto frameRate = [&] {
+    const int target = engine.time().TargetFrameRate();
+    return target > 0 ? target : kDefaultFrameRate;
+  };
+  engine::render::FrameLimiter limiter(frameRate());
+  glm::ivec2 screen{0, 0};
+  bool focused = true;   // until the window says otherwise
+  bool hidden = false;   // minimised or in the background
+  bool paused = false;   // as last told to the engine
+  double frameTime = engine::Time::kHeadlessFrame;
+
+  for (int64_t frame = 0; frames < 0 || frame < frames;) {
+    w.events.clear();
+    w.window.PollEvents(w.events);
+    bool quit = false;
+    for (const auto& event : w.events) {
+      switch (event.type) {
+        case PlatformEventType::Quit: quit = true; break;
+        case PlatformEventType::WindowMinimized:
+        case PlatformEventType::WillEnterBackground: hidden = true; break;
+        case PlatformEventType::WindowRestored:
+        case PlatformEventType::DidEnterForeground: hidden = false; break;
+        case PlatformEventType::FocusLost: focused = false; break;
+        case PlatformEventType::FocusGained: focused = true; break;
+        default: break;
+      }
+    }
+    // Minimise and focus loss often come together: the engine hears of each change once.
+    if (const bool pause = hidden || !focused; pause != paused) {
+      paused = pause;
+      engine.NotifyPause(paused);
+    }
+    if (input != nullptr) input->Feed(w.events);
+    if (quit || stop) break;
+
+    if (hidden) {
+      // Nothing is shown: no frames, and the first one back is a single frame long.
+      limiter.Wait();
+      frameTime = 1.0 / frameRate();
+      continue;
+    }
+
+    if (const glm::ivec2 size = w.window.DrawableSize(); size != screen) {
+      screen = size;
+      if (draw != nullptr) draw->SetScreenSize(screen);
+      if (ui != nullptr) ui->SetScreenSize(screen);
+    }
+    engine.RunFrame(frameTime);
+    ++frame;
+    if (screenshot && frames >= 0 && frame == frames) {
+      if (auto status = w.renderer.SaveScreenshot(w.options.screenshotPath); !status) {
+        std::fprintf(stderr, "tornado: cannot write the screenshot: %s\n", status.Message().c_str());
+        engine.NotifyQuit();
+        return 2;
+      }
+      std::printf("tornado: wrote %s (%dx%d, frame %lld)\n", w.options.screenshotPath.c_str(), screen.x, screen.y,
+                  static_cast<long long>(frame));
+    }
+    w.window.Present();
+    if (engine.QuitRequested()) break;
+
+    if (screenshot) {
+      frameTime = engine::Time::kHeadlessFrame;  // reproducible pictures: fixed steps, no waiting
+    } else {
+      limiter.SetTargetFrameRate(frameRate());
+      const double waited = limiter.Wait();
+      frameTime = waited > 0.0 ? waited : 1.0 / frameRate();
+    }
+  }
+  engine.NotifyQuit();
+  return 0;
+}
+
+}  // namespace app

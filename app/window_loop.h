@@ -1,0 +1,66 @@
+#pragma once
+// WindowLoop: the windowed run of tornado. It owns the SDL window (540 x 960, resizable, high
+// DPI) with its OpenGL context and the renderer, and runs the engine's frames in it:
+//
+//   std::string error;
+//   auto window = app::WindowLoop::Open({}, error);           // before the engine: it outlives it
+//   if (!window) { print error; exit 3; }
+//   ...engine, content; AppContext{..., .renderer = &window->renderer()}; AddModuleSystems...
+//   return window->Run(engine, frames, stopFlag);
+//
+// Each frame: poll the window's events; feed them to the engine's Input system; turn minimise,
+// focus loss and the mobile background event into Engine::NotifyPause(true), and restore,
+// focus and foreground into NotifyPause(false), once per change; a close (or the stop flag, or
+// the game's RequestQuit) ends the loop with NotifyQuit and exit code 0. The frame's time is
+// the real time since the last one, paced to Time::TargetFrameRate() (60 when unset); while
+// minimised or in the background no frames run. The render system and the UI get the
+// drawable size every frame (the window may be resized).
+//
+// Screenshots (options.screenshotPath): `frames` frames are drawn, each exactly 1/60 s and
+// without waiting, and the last one is written as a PNG before it is shown. With
+// options.offscreen the context is SDL's offscreen video driver on EGL: no display is needed.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace engine {
+class Engine;
+namespace render {
+class Renderer;
+}
+}  // namespace engine
+
+namespace app {
+
+struct WindowOptions {
+  std::string screenshotPath;  // empty: no screenshot
+  bool offscreen = false;      // SDL's offscreen driver (EGL) instead of a window on a display
+};
+
+class WindowLoop {
+ public:
+  // Opens the window and its GL context and initialises the renderer; null, with `error`
+  // saying which step failed and why, when there is no display or no GL 3.3 context.
+  static std::unique_ptr<WindowLoop> Open(const WindowOptions& options, std::string& error);
+  ~WindowLoop();
+  WindowLoop(const WindowLoop&) = delete;
+  WindowLoop& operator=(const WindowLoop&) = delete;
+
+  engine::render::Renderer& renderer();
+  // "OpenGL 4.5 (Core Profile) Mesa ... on llvmpipe, video driver offscreen"
+  const std::string& Description() const;
+
+  // Runs frames until the window closes, the game quits, `stop` is set or `frames` frames have
+  // run (frames < 0: no limit). Returns the exit code: 0, or 2 when the screenshot cannot be
+  // written (the message is on standard error).
+  int Run(engine::Engine& engine, int64_t frames, const std::atomic<bool>& stop);
+
+ private:
+  struct Impl;
+  explicit WindowLoop(std::unique_ptr<Impl> impl);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace app

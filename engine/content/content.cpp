@@ -1,0 +1,371 @@
+#include "engine/content/content.h"
+
+#include <algorithm>
+#include <exception>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "engine/content/field_codec.h"
+#include "engine/content/hierarchy_builder.h"
+#include "engine/content/json_file.h"
+#include "engine/content/type_registry.h"
+#include "engine/core/error.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+struct Content::Entry {
+  enum class State { Loading, Loaded, Failed, Missing };
+  State state = State::Loading;
+  std::shared_ptr<const Template> templ;  // set for a loaded template
+  LoadedAsset asset;                      // set for a loaded asset
+  std::vector<ContentFault> faults;
+};
+
+// The reader's source for files without a hierarchy: assets and project.json.
+class AssetBuilder final : public FieldReader::Source {
+ public:
+  explicit AssetBuilder(Content& content) : content_(&content) {}
+  const TypeRegistry& Registry() const override { return content_->Registry(); }
+  const SceneObject* Top() const override { return nullptr; }
+  std::shared_ptr<const Template> LoadTemplate(FieldReader& reader, std::string_view contentPath) override {
+    return content_->NestedTemplate(reader, contentPath);
+  }
+  LoadedAsset LoadAsset(FieldReader& reader, std::string_view contentPath) override {
+    return content_->NestedAsset(reader, contentPath);
+  }
+
+  // {"type": "Configs", "fields": {...}}
+  LoadedAsset Build(FieldReader& reader, const JsonValue& document) {
+    for (const JsonMember& m : document.Members()) {
+      if (m.key == "type" || m.key == "fields") continue;
+      FieldReader::Scope s(reader, m.key);
+      reader.Fail(fmt::format("unknown key \"{}\" (expected type or fields)", m.key));
+    }
+    const TypeInfo* info = nullptr;
+    {
+      FieldReader::Scope s(reader, "type");
+      const JsonValue& type = *document.Find("type");
+      if (!type.IsString()) {
+        codec::FailExpected(reader, "a type name", type);
+        return {};
+      }
+      const std::string_view name = type.AsString();
+      info = Registry().Find(name);
+      if (info == nullptr) {
+        reader.Fail(fmt::format("unknown type \"{}\"", name));
+        return {};
+      }
+      if (info->kind != TypeKind::Asset) {
+        reader.Fail(fmt::format("{} is not an asset type", name));
+        return {};
+      }
+      if (!info->makeInstance) {
+        reader.Fail(fmt::format("{} is abstract and cannot be made", name));
+        return {};
+      }
+    }
+    std::shared_ptr<void> instance = info->makeInstance();
+    if (const JsonValue* it = document.Find("fields")) {
+      FieldReader::Scope s(reader, "fields");
+      ReadFields(reader, *it, *info, instance.get());
+    }
+    reader.RunDeferred();
+    if (reader.Failed()) return {};
+    return LoadedAsset{std::move(instance), info};
+  }
+
+ private:
+  Content* content_;
+};
+
+namespace {
+
+// A path inside the content folder: no empty, "." or ".." segments, no leading slash.
+bool IsContentPath(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.find('\\') != std::string_view::npos) return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    const size_t slash = std::min(path.find('/', start), path.size());
+    const std::string_view segment = path.substr(start, slash - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    start = slash + 1;
+  }
+  return true;
+}
+
+std::string LastSegment(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+Content::Content(Engine& engine, const TypeRegistry& registry, std::filesystem::path root)
+    : engine_(&engine), registry_(&registry), root_(std::move(root)) {}
+
+Content::~Content() = default;
+
+Content* Content::Find(const Engine& engine) { return engine.GetSystem<Content>(); }
+
+Content& Content::Of(const Engine& engine) {
+  Content* content = Find(engine);
+  if (content == nullptr) throw ScriptError("No content is loaded: the engine has no Content system");
+  return *content;
+}
+
+void Content::OnShutdown() { cache_.clear(); }
+
+void Content::Report(const std::vector<ContentFault>& faults) {
+  for (const ContentFault& f : faults) log::Error("[CONTENT] " + f.ToString());
+}
+
+// ---- project.json ----------------------------------------------------------------------------
+
+std::vector<ContentFault> Content::LoadProject() {
+  std::vector<ContentFault> faults;
+  JsonDocument document;
+  if (ReadJsonFile(root_ / "project.json", "project.json", document, faults) != JsonFileStatus::Ok) {
+    lastFaults_ = faults;
+    return faults;
+  }
+  AssetBuilder source(*this);
+  FieldReader reader(source, "project.json");
+  ProjectSettings settings;
+  ReadProjectSettings(reader, document.Root(), settings);
+  if (reader.Failed()) {
+    lastFaults_ = reader.Faults();
+    return reader.Faults();
+  }
+  project_ = std::move(settings);
+  return {};
+}
+
+// ---- The cache -------------------------------------------------------------------------------
+
+Content::Entry& Content::LoadEntry(const std::string& contentPath) {
+  if (auto it = cache_.find(contentPath); it != cache_.end()) return *it->second;
+  Entry& entry = *(cache_[contentPath] = std::make_unique<Entry>());
+  const std::string file = contentPath + ".json";
+  JsonDocument document;
+  switch (ReadJsonFile(root_ / file, file, document, entry.faults)) {
+    case JsonFileStatus::Missing: entry.state = Entry::State::Missing; return entry;
+    case JsonFileStatus::Faulty: entry.state = Entry::State::Failed; return entry;
+    case JsonFileStatus::Ok: break;
+  }
+  try {
+    const JsonValue& root = document.Root();
+    if (root.IsObject() && root.Contains("type")) {
+      AssetBuilder builder(*this);
+      FieldReader reader(builder, file);
+      entry.asset = builder.Build(reader, root);
+      entry.faults = reader.Faults();
+    } else {
+      HierarchyBuilder builder(*this, file);
+      builder.BuildTemplate(root, LastSegment(contentPath));
+      std::unique_ptr<SceneObject> holder = builder.Finish();
+      if (holder) entry.templ = std::make_shared<const Template>(contentPath, std::move(holder));
+      entry.faults = builder.Faults();
+    }
+  } catch (const std::exception& e) {
+    entry.templ.reset();
+    entry.asset = {};
+    entry.faults.push_back(ContentFault{file, "", fmt::format("loading failed: {}", e.what())});
+  }
+  entry.state = entry.faults.empty() ? Entry::State::Loaded : Entry::State::Failed;
+  return entry;
+}
+
+const Content::Entry* Content::NestedEntry(FieldReader& reader, std::string_view contentPath) {
+  const std::string path(contentPath);
+  Entry& entry = LoadEntry(path);
+  switch (entry.state) {
+    case Entry::State::Loading:
+      reader.Fail(fmt::format("circular reference: {} is already being loaded", path));
+      return nullptr;
+    case Entry::State::Missing:
+      reader.Fail(fmt::format("no file {}.json", path));
+      return nullptr;
+    case Entry::State::Failed:
+      reader.AddFaults(entry.faults);
+      reader.Fail(fmt::format("{} failed to load", path));
+      return nullptr;
+    case Entry::State::Loaded: return &entry;
+  }
+  return nullptr;
+}
+
+std::shared_ptr<const Template> Content::NestedTemplate(FieldReader& reader, std::string_view contentPath) {
+  const Entry* entry = NestedEntry(reader, contentPath);
+  if (entry == nullptr) return nullptr;
+  if (!entry->templ) {
+    reader.Fail(fmt::format("expected a template, {} is a {} asset", contentPath, entry->asset.type->name));
+    return nullptr;
+  }
+  return entry->templ;
+}
+
+LoadedAsset Content::NestedAsset(FieldReader& reader, std::string_view contentPath) {
+  const Entry* entry = NestedEntry(reader, contentPath);
+  if (entry == nullptr) return {};
+  if (!entry->asset.value) {
+    reader.Fail(fmt::format("expected an asset, {} is a template", contentPath));
+    return {};
+  }
+  return entry->asset;
+}
+
+std::shared_ptr<const Template> Content::TemplateOf(const Entry& entry) {
+  return entry.state == Entry::State::Loaded ? entry.templ : nullptr;
+}
+
+const void* Content::AssetOf(const Entry& entry, std::type_index type, std::shared_ptr<const void>& owner) {
+  if (entry.state != Entry::State::Loaded || !entry.asset.value) return nullptr;
+  const void* p = entry.asset.type->Upcast(entry.asset.value.get(), type);
+  if (p != nullptr) owner = entry.asset.value;
+  return p;
+}
+
+// ---- Templates, assets and resources -------------------------------------------------------------
+
+std::shared_ptr<const Template> Content::LoadTemplate(std::string_view contentPath) {
+  return TemplateAt(std::string(contentPath));
+}
+
+std::shared_ptr<const Template> Content::TemplateAt(const std::string& contentPath) {
+  if (!IsContentPath(contentPath)) return nullptr;
+  const Entry& entry = LoadEntry(contentPath);
+  if (entry.state == Entry::State::Failed) {
+    lastFaults_ = entry.faults;
+    Report(entry.faults);
+  }
+  return TemplateOf(entry);
+}
+
+const void* Content::AssetAt(const std::string& contentPath, std::type_index type,
+                             std::shared_ptr<const void>& owner) {
+  if (!IsContentPath(contentPath)) return nullptr;
+  const Entry& entry = LoadEntry(contentPath);
+  if (entry.state == Entry::State::Failed) {
+    lastFaults_ = entry.faults;
+    Report(entry.faults);
+  }
+  return AssetOf(entry, type, owner);
+}
+
+std::vector<const Content::Entry*> Content::EntriesIn(std::string_view resourceFolder) {
+  std::string folder = "resources";
+  if (!resourceFolder.empty()) {
+    if (!IsContentPath(resourceFolder)) return {};
+    folder += "/" + std::string(resourceFolder);
+  }
+  std::error_code ec;
+  std::vector<std::string> names;
+  for (std::filesystem::directory_iterator it(root_ / folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& p = it->path();
+    if (p.extension() == ".json" && it->is_regular_file(ec)) names.push_back(p.stem().string());
+  }
+  std::sort(names.begin(), names.end());  // byte order of the file names
+  std::vector<const Entry*> out;
+  for (const std::string& name : names) {
+    const Entry& entry = LoadEntry(folder + "/" + name);
+    if (entry.state == Entry::State::Failed) {
+      lastFaults_ = entry.faults;
+      Report(entry.faults);
+    }
+    if (entry.state == Entry::State::Loaded) out.push_back(&entry);
+  }
+  return out;
+}
+
+std::vector<std::shared_ptr<const Template>> Content::LoadAllTemplates(std::string_view folder) {
+  return LoadAll<Template>(folder);
+}
+
+// ---- Scenes ----------------------------------------------------------------------------------
+
+bool Content::HasScene(std::string_view name) const {
+  std::error_code ec;
+  return IsContentPath(name) && std::filesystem::is_regular_file(root_ / "scenes" / (std::string(name) + ".json"), ec);
+}
+
+std::unique_ptr<SceneObject> Content::BuildScene(const std::string& name, std::vector<ContentFault>& faults) {
+  const std::string file = "scenes/" + name + ".json";
+  if (!IsContentPath(name)) {
+    faults.push_back(ContentFault{file, "", "invalid scene name"});
+    return nullptr;
+  }
+  JsonDocument document;
+  if (ReadJsonFile(root_ / file, file, document, faults) != JsonFileStatus::Ok) return nullptr;
+  try {
+    HierarchyBuilder builder(*this, file);
+    builder.BuildScene(document.Root());
+    std::unique_ptr<SceneObject> holder = builder.Finish();
+    faults = builder.Faults();
+    return holder;
+  } catch (const std::exception& e) {
+    faults.push_back(ContentFault{file, "", fmt::format("loading failed: {}", e.what())});
+    return nullptr;
+  }
+}
+
+std::vector<ContentFault> Content::LoadSceneInto(Scene& scene) {
+  std::vector<ContentFault> faults;
+  std::unique_ptr<SceneObject> holder = BuildScene(scene.Name(), faults);
+  if (!holder) {
+    lastFaults_ = faults;
+    return faults;
+  }
+  engine_->MoveIntoScene(*holder, scene);
+  return {};
+}
+
+void Content::InstallSceneLoader() {
+  engine_->SetSceneLoader([this](Engine&, Scene& scene) {
+    std::vector<ContentFault> faults = LoadSceneInto(scene);
+    Report(faults);
+    return faults.empty();
+  });
+}
+
+// ---- Checking --------------------------------------------------------------------------------
+
+std::vector<ContentFault> Content::CheckAll() {
+  std::vector<ContentFault> all;
+  auto add = [&all](const std::vector<ContentFault>& faults) {
+    for (const ContentFault& f : faults) {
+      if (std::find(all.begin(), all.end(), f) == all.end()) all.push_back(f);
+    }
+  };
+  add(LoadProject());
+
+  std::error_code ec;
+  std::vector<std::string> files;
+  for (std::filesystem::recursive_directory_iterator
+           it(root_, std::filesystem::directory_options::skip_permission_denied, ec),
+       end;
+       !ec && it != end; it.increment(ec)) {
+    if (it->path().extension() == ".json" && it->is_regular_file(ec)) {
+      files.push_back(std::filesystem::relative(it->path(), root_, ec).generic_string());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  for (const std::string& file : files) {
+    if (file == "project.json") continue;
+    const std::string contentPath = file.substr(0, file.size() - 5);
+    if (contentPath.starts_with("scenes/")) {
+      std::vector<ContentFault> faults;
+      BuildScene(contentPath.substr(7), faults);
+      add(faults);
+    } else {
+      add(LoadEntry(contentPath).faults);
+    }
+  }
+  lastFaults_ = all;
+  return all;
+}
+
+}  // namespace engine

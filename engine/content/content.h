@@ -1,0 +1,180 @@
+#pragma once
+// Content: the game's JSON content under one root folder, turned into scenes, templates and
+// assets through the type registry. It is an engine system (engine.AddSystem<Content>(...)),
+// so game code reaches it with Content::Of(engine) or through Resources (resources.h).
+//
+// Layout of the root:
+//   project.json                    ProjectSettings (project_settings.h)
+//   scenes/<Name>.json              {"objects": [object, ...]}: what engine.LoadScene("<Name>") builds
+//   templates/.../<Name>.json       one object (with children): a template
+//   assets/.../<Name>.json          {"type": "Configs", "fields": {...}}: an asset
+//   resources/...                   templates and assets loadable by path: Load<T>("LevelStartDialog")
+//
+// An object:
+//   {"name": "Player", "active": true, "tag": "Player", "layer": "Default",
+//    "position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1],
+//    "components": [{"type": "Player", "enabled": true, "fields": {"speedZ": 6}}],
+//    "children": [object, ...]}
+// A copy of a template, with its name, placement and activity overridden, field overrides on
+// its components (the object path is relative to the copy; absent for the copy itself), and
+// optionally further components and children:
+//   {"template": "templates/Props/Car", "name": "Car 1", "position": [2, 0, 40],
+//    "overrides": [{"object": "Body", "component": "Prop", "fields": {"size": 2}}]}
+//
+// Every key but "name" is optional; a field content leaves out keeps its C++ default. Objects
+// and components are referenced by hierarchy path from the top of their file; templates and
+// assets by content path without extension ("templates/Props/Car", "assets/Configs").
+//
+// A fault (bad JSON, unknown type, field or key, a reference that does not resolve, a value of
+// the wrong type, a missing file) fails the whole load, leaves nothing behind and is reported
+// as "<file>: <json path>: <what was expected>". Loaded templates and assets are cached for the
+// life of the Content; files are read once.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/content/content_fault.h"
+#include "engine/content/field_reader.h"
+#include "engine/content/project_settings.h"
+#include "engine/content/template.h"
+#include "engine/core/engine.h"
+
+namespace engine {
+
+class Scene;
+class TypeRegistry;
+
+class Content final : public EngineSystem {
+ public:
+  // `registry` must outlive the Content. Nothing is read until asked for.
+  Content(Engine& engine, const TypeRegistry& registry, std::filesystem::path root);
+  ~Content() override;
+  Content(const Content&) = delete;
+  Content& operator=(const Content&) = delete;
+
+  // The engine's Content system: null when none was added / throws ScriptError when none.
+  static Content* Find(const Engine& engine);
+  static Content& Of(const Engine& engine);
+
+  const std::filesystem::path& Root() const { return root_; }
+  const TypeRegistry& Registry() const { return *registry_; }
+  Engine& engine() const { return *engine_; }
+
+  // ---- project.json ----------------------------------------------------------------------------
+  // Reads project.json; on faults the settings stay as they were. Until it is read, Project()
+  // holds the defaults.
+  std::vector<ContentFault> LoadProject();
+  const ProjectSettings& Project() const { return project_; }
+
+  // ---- Scenes ----------------------------------------------------------------------------------
+  // Makes this Content the engine's scene loader: engine.LoadScene("Main") and LoadSceneAsync
+  // build "scenes/Main.json"; faults are logged as errors and the load fails with an empty scene.
+  void InstallSceneLoader();
+  // Builds "scenes/<scene.Name()>.json" into the scene, one of the engine's (the scene loader
+  // is handed it by Engine::LoadScene). The objects get their Awake and OnEnable once the whole
+  // scene is built and every reference resolved; on faults nothing is added. Faults are
+  // returned, not logged.
+  std::vector<ContentFault> LoadSceneInto(Scene& scene);
+  bool HasScene(std::string_view name) const;
+
+  // ---- Templates and assets by content path ----------------------------------------------------
+  // "templates/Props/Car", "assets/Configs", "resources/LevelStartDialog" (no extension).
+  // Null when there is no such file or it holds something else; faults in the file are logged.
+  std::shared_ptr<const Template> LoadTemplate(std::string_view contentPath);
+  // The asset if it is a T (or derives from T, registered with Base<T>()).
+  template <typename T>
+  std::shared_ptr<const T> LoadAsset(std::string_view contentPath);
+
+  // ---- Resources (the folder resources/) -------------------------------------------------------
+  // A template (T = Template) or an asset by path without extension: "LevelStartDialog",
+  // "TavoConfigs/AppConfiguration". Null when absent or of another type, with nothing logged;
+  // faults in the file itself are logged.
+  template <typename T>
+  std::shared_ptr<const T> Load(std::string_view resourcePath);
+  // Every template directly in the folder ("Initializers"), in the byte order of the file names;
+  // files holding assets are skipped, files with faults are logged and skipped.
+  std::vector<std::shared_ptr<const Template>> LoadAllTemplates(std::string_view folder);
+  // Every template (T = Template) or every asset that is a T, directly in the folder.
+  template <typename T>
+  std::vector<std::shared_ptr<const T>> LoadAll(std::string_view folder);
+
+  // ---- Checking --------------------------------------------------------------------------------
+  // Loads project.json and every scene, template and asset under the root (nothing enters a
+  // scene) and returns every fault found, each once, in file order.
+  std::vector<ContentFault> CheckAll();
+  // The faults of the last load that failed through this Content's own calls.
+  const std::vector<ContentFault>& LastFaults() const { return lastFaults_; }
+
+  // EngineSystem: the cached templates go with the scenes, before the engine itself.
+  void OnShutdown() override;
+
+ private:
+  friend class HierarchyBuilder;
+  friend class AssetBuilder;
+
+  struct Entry;
+  // The cache entry of a content path, loading it on first use.
+  Entry& LoadEntry(const std::string& contentPath);
+  // For fields: the template or asset at a path, with faults put on the reader.
+  std::shared_ptr<const Template> NestedTemplate(FieldReader& reader, std::string_view contentPath);
+  LoadedAsset NestedAsset(FieldReader& reader, std::string_view contentPath);
+  const Entry* NestedEntry(FieldReader& reader, std::string_view contentPath);
+
+  // The untyped forms of the public calls; `silent`: no log for a missing file.
+  std::shared_ptr<const Template> TemplateAt(const std::string& contentPath);
+  const void* AssetAt(const std::string& contentPath, std::type_index type, std::shared_ptr<const void>& owner);
+  std::vector<const Entry*> EntriesIn(std::string_view resourceFolder);
+  static const void* AssetOf(const Entry& entry, std::type_index type, std::shared_ptr<const void>& owner);
+  static std::shared_ptr<const Template> TemplateOf(const Entry& entry);
+  void Report(const std::vector<ContentFault>& faults);
+  // Builds a scene file under a fresh holder; null with faults on failure.
+  std::unique_ptr<SceneObject> BuildScene(const std::string& name, std::vector<ContentFault>& faults);
+
+  Engine* engine_;
+  const TypeRegistry* registry_;
+  std::filesystem::path root_;
+  ProjectSettings project_;
+  std::unordered_map<std::string, std::unique_ptr<Entry>> cache_;
+  std::vector<ContentFault> lastFaults_;
+};
+
+template <typename T>
+std::shared_ptr<const T> Content::LoadAsset(std::string_view contentPath) {
+  std::shared_ptr<const void> owner;
+  const void* p = AssetAt(std::string(contentPath), std::type_index(typeid(T)), owner);
+  return p ? std::shared_ptr<const T>(owner, static_cast<const T*>(p)) : nullptr;
+}
+
+template <typename T>
+std::shared_ptr<const T> Content::Load(std::string_view resourcePath) {
+  const std::string path = "resources/" + std::string(resourcePath);
+  if constexpr (std::is_same_v<T, Template>) {
+    return TemplateAt(path);
+  } else {
+    return LoadAsset<T>(path);
+  }
+}
+
+template <typename T>
+std::vector<std::shared_ptr<const T>> Content::LoadAll(std::string_view folder) {
+  std::vector<std::shared_ptr<const T>> out;
+  for (const Entry* entry : EntriesIn(folder)) {
+    if constexpr (std::is_same_v<T, Template>) {
+      if (auto t = TemplateOf(*entry)) out.push_back(std::move(t));
+    } else {
+      std::shared_ptr<const void> owner;
+      if (const void* p = AssetOf(*entry, std::type_index(typeid(T)), owner)) {
+        out.push_back(std::shared_ptr<const T>(owner, static_cast<const T*>(p)));
+      }
+    }
+  }
+  return out;
+}
+
+}  // namespace engine

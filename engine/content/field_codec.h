@@ -1,0 +1,510 @@
+#pragma once
+// FieldCodec<T>: how a field of type T is read from content JSON (and written, and remapped
+// when a hierarchy is copied). Built in:
+//
+//   bool, integers, float, double     true/false, numbers (integers must be whole and in range)
+//   std::string                       "text"
+//   registered enums                  "NAME" (TypeRegistry::AddEnum) or a number
+//   glm::vec2/vec3/vec4 (and ivec)    [x, y, z]
+//   glm::quat                         Euler degrees [x, y, z] (applied z, then x, then y)
+//   engine::Color                     [r, g, b] / [r, g, b, a] in [0, 1], or "#rrggbb" / "#rrggbbaa"
+//   std::vector<T>                    [T, T, ...]
+//   Ref<SceneObject>, Ref<Transform>  "Level/Block 3" (a hierarchy path in the same file) or null
+//   Ref<C> of a component             {"object": "Level/Block 3", "component": "Block"}, or a path
+//                                     alone for the first C on that object, or null
+//   std::shared_ptr<const Template>   "templates/Props/Car" (a content path, no extension) or null
+//   std::shared_ptr<const A>, A asset "assets/Configs" or null
+//   BoundEvent<Args...>               [{"object": ..., "component": ..., "method": "onCollect"}]
+//   a struct with a static Describe   {"field": value, ...} (see type_builder.h)
+//
+// Other modules add codecs for their own types without touching this file, in one of two ways,
+// declared next to the type (in its header):
+//   1. a pair of functions found by argument-dependent lookup, needing no engine_content:
+//        bool FromJson(const nlohmann::json& json, T& out, std::string& error);   // error: what was expected
+//        nlohmann::json ToJson(const T& value);                                  // optional
+//      (FromJson may take `const engine::JsonValue&` instead, json_value.h, to skip a conversion);
+//   2. a specialisation of engine::FieldCodec<T> with
+//        static std::string Expected();                                  // "an ease name"
+//        static bool Read(FieldReader& reader, const JsonValue& json, T& out);
+//        static nlohmann::json Write(const T& value);                    // optional
+//        static void Remap(T& value, const RefRemap& remap);             // optional: holds references
+//      Read reports a bad value with reader.Fail(...) or reader.FailExpected(Expected(), json).
+
+#include <concepts>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+#include <glm/vec4.hpp>
+#include <nlohmann/json.hpp>
+
+#include "engine/content/bound_event.h"
+#include "engine/content/field_reader.h"
+#include "engine/content/json_value.h"
+#include "engine/content/template.h"
+#include "engine/content/type_info.h"
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/text.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+
+template <typename T>
+struct FieldCodec {
+  static_assert(sizeof(T) == 0,
+                "no content codec for this field type: provide FromJson(const nlohmann::json&, T&, std::string&) "
+                "next to the type, or specialise engine::FieldCodec<T>");
+};
+
+template <typename T>
+concept CodecWrites = requires(const T& value) {
+  { FieldCodec<T>::Write(value) } -> std::convertible_to<nlohmann::json>;
+};
+template <typename T>
+concept CodecRemaps = requires(T& value, const RefRemap& remap) { FieldCodec<T>::Remap(value, remap); };
+
+template <typename T>
+bool FieldReader::Read(const JsonValue& value, T& out) {
+  return FieldCodec<T>::Read(*this, value, out);
+}
+
+// Helpers shared by the built-in codecs (field_codec.cpp).
+namespace codec {
+void FailExpected(FieldReader& reader, std::string_view expected, const JsonValue& got);
+bool ReadInteger(FieldReader& reader, const JsonValue& json, int64_t min, uint64_t max, int64_t& out,
+                 std::string_view expected);
+bool ReadFloat(FieldReader& reader, const JsonValue& json, double& out, bool singlePrecision);
+bool ReadEnum(FieldReader& reader, const JsonValue& json, std::type_index type, int64_t min, uint64_t max,
+              int64_t& out);
+bool ReadColor(FieldReader& reader, const JsonValue& json, Color& out);
+bool CheckArray(FieldReader& reader, const JsonValue& json, size_t minSize, size_t maxSize,
+                std::string_view expected);
+bool ReadContentPath(FieldReader& reader, const JsonValue& json, std::string_view expected, std::string& out);
+// A binding target of a BoundEvent: resolves target and method; the invoker null after a fault.
+const MethodInfo* ResolveBinding(FieldReader& reader, const ObjectReference& target, const std::string& method,
+                                 Component*& component);
+void FailSignature(FieldReader& reader, const MethodInfo& method, const Component& target,
+                   std::string_view eventSignature);
+// The path of an object from the top of its hierarchy ("Level/Block 3"), for writing refs.
+std::string HierarchyPath(const SceneObject& object);
+std::string IntegerExpected(int64_t min, uint64_t max);
+}  // namespace codec
+
+// ---- Scalars ---------------------------------------------------------------------------------
+
+template <>
+struct FieldCodec<bool> {
+  static std::string Expected() { return "true or false"; }
+  static bool Read(FieldReader& r, const JsonValue& j, bool& out) {
+    if (!j.IsBool()) {
+      codec::FailExpected(r, Expected(), j);
+      return false;
+    }
+    out = j.AsBool();
+    return true;
+  }
+  static nlohmann::json Write(const bool& v) { return v; }
+};
+
+template <typename T>
+  requires(std::integral<T> && !std::same_as<T, bool>)
+struct FieldCodec<T> {
+  static constexpr int64_t kMin = static_cast<int64_t>(std::numeric_limits<T>::min());
+  static constexpr uint64_t kMax = static_cast<uint64_t>(std::numeric_limits<T>::max());
+  static std::string Expected() { return codec::IntegerExpected(kMin, kMax); }
+  static bool Read(FieldReader& r, const JsonValue& j, T& out) {
+    int64_t v = 0;
+    if (!codec::ReadInteger(r, j, kMin, kMax, v, Expected())) return false;
+    out = static_cast<T>(v);
+    return true;
+  }
+  static nlohmann::json Write(const T& v) { return v; }
+};
+
+template <typename T>
+  requires std::floating_point<T>
+struct FieldCodec<T> {
+  static std::string Expected() { return "a number"; }
+  static bool Read(FieldReader& r, const JsonValue& j, T& out) {
+    double v = 0.0;
+    if (!codec::ReadFloat(r, j, v, std::same_as<T, float>)) return false;
+    out = static_cast<T>(v);
+    return true;
+  }
+  static nlohmann::json Write(const T& v) { return static_cast<double>(v); }
+};
+
+template <>
+struct FieldCodec<std::string> {
+  static std::string Expected() { return "a string"; }
+  static bool Read(FieldReader& r, const JsonValue& j, std::string& out) {
+    if (!j.IsString()) {
+      codec::FailExpected(r, Expected(), j);
+      return false;
+    }
+    out = j.AsString();
+    return true;
+  }
+  static nlohmann::json Write(const std::string& v) { return v; }
+};
+
+// Enums: by registered name (TypeRegistry::AddEnum), or by number within the underlying type.
+template <typename E>
+  requires std::is_enum_v<E>
+struct FieldCodec<E> {
+  using U = std::underlying_type_t<E>;
+  static std::string Expected() { return "a name or a number"; }
+  static bool Read(FieldReader& r, const JsonValue& j, E& out) {
+    int64_t v = 0;
+    if (!codec::ReadEnum(r, j, std::type_index(typeid(E)), static_cast<int64_t>(std::numeric_limits<U>::min()),
+                         static_cast<uint64_t>(std::numeric_limits<U>::max()), v)) {
+      return false;
+    }
+    out = static_cast<E>(v);
+    return true;
+  }
+  static nlohmann::json Write(const E& v) {
+    if constexpr (requires { ToName(v); }) {
+      return std::string(ToName(v));
+    } else {
+      return static_cast<U>(v);
+    }
+  }
+};
+
+// ---- Vectors, rotations, colours ----------------------------------------------------------------
+
+template <glm::length_t L, typename V, glm::qualifier Q>
+struct FieldCodec<glm::vec<L, V, Q>> {
+  static std::string Expected() {
+    return fmt::format("an array of {} {}", L, std::integral<V> ? "integers" : "numbers");
+  }
+  static bool Read(FieldReader& r, const JsonValue& j, glm::vec<L, V, Q>& out) {
+    if (!codec::CheckArray(r, j, L, L, Expected())) return false;
+    glm::vec<L, V, Q> v{};
+    bool ok = true;
+    for (glm::length_t i = 0; i < L; ++i) {
+      FieldReader::Scope s(r, static_cast<size_t>(i));
+      ok = FieldCodec<V>::Read(r, j[static_cast<size_t>(i)], v[i]) && ok;
+    }
+    if (ok) out = v;
+    return ok;
+  }
+  static nlohmann::json Write(const glm::vec<L, V, Q>& v) {
+    nlohmann::json a = nlohmann::json::array();
+    for (glm::length_t i = 0; i < L; ++i) a.push_back(FieldCodec<V>::Write(v[i]));
+    return a;
+  }
+};
+
+template <>
+struct FieldCodec<glm::quat> {
+  static std::string Expected() { return "an array of 3 Euler angles in degrees"; }
+  static bool Read(FieldReader& r, const JsonValue& j, glm::quat& out) {
+    glm::vec3 euler{0.0f};
+    if (!codec::CheckArray(r, j, 3, 3, Expected())) return false;
+    if (!FieldCodec<glm::vec3>::Read(r, j, euler)) return false;
+    out = QuatFromEuler(euler);
+    return true;
+  }
+  static nlohmann::json Write(const glm::quat& q) { return FieldCodec<glm::vec3>::Write(EulerFromQuat(q)); }
+};
+
+template <>
+struct FieldCodec<Color> {
+  static std::string Expected() { return "[r, g, b, a] or \"#rrggbb(aa)\""; }
+  static bool Read(FieldReader& r, const JsonValue& j, Color& out) { return codec::ReadColor(r, j, out); }
+  static nlohmann::json Write(const Color& c) {
+    return nlohmann::json::array({static_cast<double>(c.r), static_cast<double>(c.g), static_cast<double>(c.b),
+                                  static_cast<double>(c.a)});
+  }
+};
+
+// ---- Lists ---------------------------------------------------------------------------------------
+
+template <typename T, typename A>
+struct FieldCodec<std::vector<T, A>> {
+  static std::string Expected() { return "an array of " + FieldCodec<T>::Expected(); }
+  // Elements are read in place: references deferred to the end of the load point into the list.
+  static bool Read(FieldReader& r, const JsonValue& j, std::vector<T, A>& out) {
+    if (!j.IsArray()) {
+      codec::FailExpected(r, "an array", j);
+      return false;
+    }
+    out.clear();
+    out.resize(j.Size());
+    bool ok = true;
+    for (size_t i = 0; i < j.Size(); ++i) {
+      FieldReader::Scope s(r, i);
+      if constexpr (std::same_as<T, bool>) {
+        bool b = false;
+        ok = FieldCodec<bool>::Read(r, j[i], b) && ok;
+        out[i] = b;
+      } else {
+        ok = FieldCodec<T>::Read(r, j[i], out[i]) && ok;
+      }
+    }
+    return ok;
+  }
+  static nlohmann::json Write(const std::vector<T, A>& v)
+    requires CodecWrites<T>
+  {
+    nlohmann::json a = nlohmann::json::array();
+    for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e));
+    return a;
+  }
+  static void Remap(std::vector<T, A>& v, const RefRemap& remap)
+    requires CodecRemaps<T>
+  {
+    for (auto& e : v) FieldCodec<T>::Remap(e, remap);
+  }
+};
+
+// ---- References into the same file -----------------------------------------------------------------
+
+namespace codec {
+template <typename U>
+void RemapRef(Ref<U>& ref, const RefRemap& remap) {
+  if (U* p = ref.Get()) {
+    if (Object* to = remap.Find(static_cast<const Object*>(p))) ref = Ref<U>(dynamic_cast<U*>(to));
+  }
+}
+template <typename U>
+nlohmann::json WriteRef(const Ref<U>& ref) {
+  U* p = ref.Get();
+  if (p == nullptr) return nullptr;
+  if constexpr (std::same_as<U, SceneObject>) {
+    return HierarchyPath(*p);
+  } else if constexpr (std::same_as<U, Transform>) {
+    return HierarchyPath(p->object());
+  } else {
+    return nlohmann::json{{"object", HierarchyPath(p->object())}, {"component", std::string(p->TypeName())}};
+  }
+}
+}  // namespace codec
+
+template <>
+struct FieldCodec<Ref<SceneObject>> {
+  static std::string Expected() { return "an object path"; }
+  static bool Read(FieldReader& r, const JsonValue& j, Ref<SceneObject>& out) {
+    if (j.IsNull()) {
+      out.Reset();
+      return true;
+    }
+    ObjectReference ref;
+    if (!r.ParseReference(j, false, ref)) return false;
+    // Captures stay small (no allocation): the reference is parsed again when it resolves.
+    r.Defer([&out, &j](FieldReader& rr) {
+      ObjectReference again;
+      rr.ParseReference(j, false, again);
+      if (SceneObject* o = rr.ResolveObject(again)) out = Ref<SceneObject>(o);
+    });
+    return true;
+  }
+  static nlohmann::json Write(const Ref<SceneObject>& v) { return codec::WriteRef(v); }
+  static void Remap(Ref<SceneObject>& v, const RefRemap& remap) { codec::RemapRef(v, remap); }
+};
+
+template <>
+struct FieldCodec<Ref<Transform>> {
+  static std::string Expected() { return "an object path"; }
+  static bool Read(FieldReader& r, const JsonValue& j, Ref<Transform>& out) {
+    if (j.IsNull()) {
+      out.Reset();
+      return true;
+    }
+    ObjectReference ref;
+    if (!r.ParseReference(j, false, ref)) return false;
+    r.Defer([&out, &j](FieldReader& rr) {
+      ObjectReference again;
+      rr.ParseReference(j, false, again);
+      if (SceneObject* o = rr.ResolveObject(again)) out = Ref<Transform>(&o->transform());
+    });
+    return true;
+  }
+  static nlohmann::json Write(const Ref<Transform>& v) { return codec::WriteRef(v); }
+  static void Remap(Ref<Transform>& v, const RefRemap& remap) { codec::RemapRef(v, remap); }
+};
+
+template <typename C>
+  requires std::derived_from<C, Component>
+struct FieldCodec<Ref<C>> {
+  static std::string Expected() { return "{\"object\": path, \"component\": type}"; }
+  static bool Read(FieldReader& r, const JsonValue& j, Ref<C>& out) {
+    if (j.IsNull()) {
+      out.Reset();
+      return true;
+    }
+    ObjectReference ref;
+    if (!r.ParseReference(j, true, ref)) return false;
+    r.Defer([&out, &j](FieldReader& rr) {
+      ObjectReference again;
+      rr.ParseReference(j, true, again);
+      Component* c = rr.ResolveComponent(again, ComponentTypeOf<C>().name, &IsA);
+      if (c != nullptr) out = Ref<C>(dynamic_cast<C*>(c));
+    });
+    return true;
+  }
+  static nlohmann::json Write(const Ref<C>& v) { return codec::WriteRef(v); }
+  static void Remap(Ref<C>& v, const RefRemap& remap) { codec::RemapRef(v, remap); }
+
+ private:
+  static bool IsA(const Component& x) {
+    if constexpr (std::is_same_v<C, Component>) {
+      return true;
+    } else {
+      return dynamic_cast<const C*>(&x) != nullptr;
+    }
+  }
+};
+
+// ---- Templates and assets by content path -------------------------------------------------------------
+
+template <>
+struct FieldCodec<std::shared_ptr<const Template>> {
+  static std::string Expected() { return "a template path"; }
+  static bool Read(FieldReader& r, const JsonValue& j, std::shared_ptr<const Template>& out) {
+    if (j.IsNull()) {
+      out.reset();
+      return true;
+    }
+    std::string path;
+    if (!codec::ReadContentPath(r, j, Expected(), path)) return false;
+    auto loaded = r.LoadTemplate(path);
+    if (!loaded) return false;
+    out = std::move(loaded);
+    return true;
+  }
+  static nlohmann::json Write(const std::shared_ptr<const Template>& v) {
+    return v ? nlohmann::json(v->Path()) : nlohmann::json(nullptr);
+  }
+};
+
+template <typename A>
+struct FieldCodec<std::shared_ptr<const A>> {
+  static std::string Expected() { return "an asset path"; }
+  static bool Read(FieldReader& r, const JsonValue& j, std::shared_ptr<const A>& out) {
+    if (j.IsNull()) {
+      out.reset();
+      return true;
+    }
+    std::string path;
+    if (!codec::ReadContentPath(r, j, Expected(), path)) return false;
+    auto loaded = r.LoadAsset<A>(path);
+    if (!loaded) return false;
+    out = std::move(loaded);
+    return true;
+  }
+};
+
+// ---- Persistent event bindings -----------------------------------------------------------------------
+
+template <typename... Args>
+struct FieldCodec<BoundEvent<Args...>> {
+  using Event = BoundEvent<Args...>;
+  static std::string Expected() { return "an array of {\"object\", \"component\", \"method\"} bindings"; }
+  static bool Read(FieldReader& r, const JsonValue& j, Event& out) {
+    if (!j.IsArray()) {
+      codec::FailExpected(r, Expected(), j);
+      return false;
+    }
+    out.ClearBindings();
+    bool ok = true;
+    for (size_t i = 0; i < j.Size(); ++i) {
+      FieldReader::Scope s(r, i);
+      const JsonValue& b = j[i];
+      const JsonValue* methodName = b.Find("method");
+      if (!b.IsObject() || methodName == nullptr || !methodName->IsString() || !b.Contains("object")) {
+        codec::FailExpected(r, "{\"object\": path, \"component\": type, \"method\": name}", b);
+        ok = false;
+        continue;
+      }
+      ObjectReference target;
+      if (!r.ParseReference(b, true, target, "method")) {
+        ok = false;
+        continue;
+      }
+      r.Defer([&out, &b](FieldReader& rr) {
+        ObjectReference again;
+        rr.ParseReference(b, true, again, "method");
+        const std::string method(b.Find("method")->AsString());
+        Component* c = nullptr;
+        const MethodInfo* m = codec::ResolveBinding(rr, again, method, c);
+        if (m == nullptr) return;
+        using Invoker = typename Event::Invoker;
+        if (m->signature == std::type_index(typeid(void(Args...)))) {
+          out.AddBinding(*c, method, std::static_pointer_cast<const Invoker>(m->invoker));
+        } else if (m->signature == std::type_index(typeid(void()))) {
+          auto inner = std::static_pointer_cast<const std::function<void(Component&)>>(m->invoker);
+          out.AddBinding(*c, method,
+                         std::make_shared<const Invoker>([inner](Component& x, Args...) { (*inner)(x); }));
+        } else {
+          codec::FailSignature(rr, *m, *c, detail::QualifiedTypeName(detail::PrettyName<void(Args...)>()));
+        }
+      });
+    }
+    return ok;
+  }
+  static nlohmann::json Write(const Event& e) {
+    nlohmann::json a = nlohmann::json::array();
+    for (const auto& b : e.Bindings()) {
+      Component* c = b.target.Get();
+      if (c == nullptr) continue;
+      a.push_back({{"object", codec::HierarchyPath(c->object())},
+                   {"component", std::string(c->TypeName())},
+                   {"method", b.method}});
+    }
+    return a;
+  }
+  static void Remap(Event& e, const RefRemap& remap) { e.RemapTargets(remap); }
+};
+
+// ---- Codecs other modules provide as FromJson/ToJson next to their type ---------------------------------
+
+template <typename T>
+concept HasFromJson = requires(const nlohmann::json& j, T& v, std::string& e) {
+  { FromJson(j, v, e) } -> std::convertible_to<bool>;
+};
+// The same with the content's own JSON value (no conversion to nlohmann::json).
+template <typename T>
+concept HasFromJsonValue = requires(const JsonValue& j, T& v, std::string& e) {
+  { FromJson(j, v, e) } -> std::convertible_to<bool>;
+};
+
+template <typename T>
+  requires((HasFromJson<T> || HasFromJsonValue<T>) && !std::is_enum_v<T>)
+struct FieldCodec<T> {
+  static std::string Expected() { return "a valid value"; }
+  static bool Read(FieldReader& r, const JsonValue& j, T& out) {
+    std::string error;
+    T value{};
+    bool ok = false;
+    if constexpr (HasFromJsonValue<T>) {
+      ok = FromJson(j, value, error);
+    } else {
+      ok = FromJson(j.ToNlohmann(), value, error);
+    }
+    if (!ok) {
+      r.Fail(error.empty() ? std::string("invalid value") : error);
+      return false;
+    }
+    out = std::move(value);
+    return true;
+  }
+  static nlohmann::json Write(const T& v)
+    requires requires { ToJson(v); }
+  {
+    return ToJson(v);
+  }
+};
+
+}  // namespace engine

@@ -1,0 +1,207 @@
+#pragma once
+// TypeBuilder<T>: how a class tells the content registry its fields and bindable methods.
+//
+// A class describes itself in a static member (so that private fields can be named):
+//
+//   class Player : public engine::Component {
+//    public:
+//     static void Describe(engine::TypeBuilder<Player>& t) {
+//       t.Field("speedZ", &Player::speedZ).Field("_drag", &Player::_drag).Method("onStop", &Player::onStop);
+//     }
+//     float speedZ = 5.0f;   // the C++ initialiser is the default content leaves in place
+//     ...
+//   };
+//
+// and a module registers it: registry.AddComponent<Player>() (see type_registry.h). A derived
+// class calls t.Base<Parent>() first: the parent's Describe then adds its fields and methods,
+// and content that asks for a Parent finds the derived class too.
+//
+// A plain struct with a Describe (and no Component base) is a value type: a field of that type
+// reads a JSON object of its fields; lists of them work too.
+
+#include <concepts>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/content/field_codec.h"
+#include "engine/content/type_builder_fwd.h"
+#include "engine/content/type_info.h"
+#include "engine/core/component.h"
+
+namespace engine {
+
+template <typename T>
+concept Describable = requires(TypeBuilder<T>& builder) { T::Describe(builder); };
+
+namespace detail {
+template <typename T>
+std::string QualifiedNameOf() {
+  return QualifiedTypeName(PrettyName<T>());
+}
+template <typename... P>
+std::string SignatureText() {
+  return QualifiedTypeName(PrettyName<void(P...)>());
+}
+}  // namespace detail
+
+template <typename T>
+class TypeBuilder {
+ public:
+  // `installRemap`: keep ComponentTypeOf<T>().remapRefs in step with the fields (the registry's
+  // builders do; builders that only collect a base's description do not).
+  explicit TypeBuilder(TypeInfo& info, bool installRemap = false) : info_(&info), installRemap_(installRemap) {}
+
+  const TypeInfo& Info() const { return *info_; }
+
+  // A field: `member` may belong to T or to one of its bases.
+  template <typename C, typename F>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Field(std::string_view name, F C::*member) {
+    using Codec = FieldCodec<F>;
+    FieldInfo f;
+    f.name = std::string(name);
+    f.expected = Codec::Expected();
+    f.read = [member](FieldReader& r, const JsonValue& j, void* object) {
+      return r.Read(j, static_cast<T*>(object)->*member);
+    };
+    if constexpr (CodecWrites<F>) {
+      f.write = [member](const void* object) -> nlohmann::json {
+        return Codec::Write(static_cast<const T*>(object)->*member);
+      };
+    }
+    if constexpr (CodecRemaps<F>) {
+      f.remap = [member](void* object, const RefRemap& remap) { Codec::Remap(static_cast<T*>(object)->*member, remap); };
+    }
+    info_->fields.push_back(std::move(f));
+    InstallRemap();
+    return *this;
+  }
+
+  // A method content can bind a BoundEvent to; it takes the event's arguments, or none.
+  template <typename C, typename R, typename... P>
+    requires(std::is_base_of_v<C, T> && std::is_base_of_v<Component, C>)
+  TypeBuilder& Method(std::string_view name, R (C::*method)(P...)) {
+    auto call = [method](Component& c, P... args) { (static_cast<C&>(c).*method)(std::forward<P>(args)...); };
+    return AddMethod<P...>(name, std::make_shared<const std::function<void(Component&, P...)>>(std::move(call)));
+  }
+  template <typename C, typename R, typename... P>
+    requires(std::is_base_of_v<C, T> && std::is_base_of_v<Component, C>)
+  TypeBuilder& Method(std::string_view name, R (C::*method)(P...) const) {
+    auto call = [method](Component& c, P... args) { (static_cast<const C&>(c).*method)(std::forward<P>(args)...); };
+    return AddMethod<P...>(name, std::make_shared<const std::function<void(Component&, P...)>>(std::move(call)));
+  }
+
+  // T derives from B: B's Describe (when it has one) adds B's fields, methods and bases here,
+  // and content asking for a B accepts a T.
+  template <typename B>
+    requires(std::is_base_of_v<B, T> && !std::is_same_v<B, T>)
+  TypeBuilder& Base() {
+    info_->bases.push_back(BaseInfo{std::type_index(typeid(B)), [](const void* p) -> const void* {
+                                      return static_cast<const B*>(static_cast<const T*>(p));
+                                    }});
+    if constexpr (Describable<B>) {
+      TypeInfo base;
+      TypeBuilder<B> builder(base);
+      B::Describe(builder);
+      for (const BaseInfo& grand : base.bases) {
+        auto up = grand.upcast;
+        info_->bases.push_back(BaseInfo{grand.type, [up](const void* p) -> const void* {
+                                          return up(static_cast<const B*>(static_cast<const T*>(p)));
+                                        }});
+      }
+      for (FieldInfo& f : base.fields) info_->fields.push_back(Adjusted<B>(std::move(f)));
+      for (MethodInfo& m : base.methods) info_->methods.push_back(std::move(m));
+      InstallRemap();
+    }
+    return *this;
+  }
+
+ private:
+  template <typename... P>
+  TypeBuilder& AddMethod(std::string_view name, std::shared_ptr<const void> invoker) {
+    MethodInfo m;
+    m.name = std::string(name);
+    m.signature = std::type_index(typeid(void(P...)));
+    m.signatureText = detail::SignatureText<P...>();
+    m.invoker = std::move(invoker);
+    info_->methods.push_back(std::move(m));
+    return *this;
+  }
+
+  // A field described on base B, made to take a pointer to T.
+  template <typename B>
+  static FieldInfo Adjusted(FieldInfo f) {
+    auto toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
+    if (f.read) {
+      f.read = [inner = std::move(f.read), toBase](FieldReader& r, const JsonValue& j, void* object) {
+        return inner(r, j, toBase(object));
+      };
+    }
+    if (f.write) {
+      f.write = [inner = std::move(f.write)](const void* object) {
+        return inner(static_cast<const B*>(static_cast<const T*>(object)));
+      };
+    }
+    if (f.remap) {
+      f.remap = [inner = std::move(f.remap), toBase](void* object, const RefRemap& remap) {
+        inner(toBase(object), remap);
+      };
+    }
+    return f;
+  }
+
+  // Copies of T made by Engine::Instantiate get their references remapped through the fields.
+  void InstallRemap() {
+    if constexpr (std::is_base_of_v<Component, T>) {
+      if (!installRemap_) return;
+      std::vector<std::function<void(void*, const RefRemap&)>> remaps;
+      for (const FieldInfo& f : info_->fields) {
+        if (f.remap) remaps.push_back(f.remap);
+      }
+      if (remaps.empty()) return;
+      ComponentTypeOf<T>().remapRefs = [remaps = std::move(remaps)](Component& copy, const RefRemap& remap) {
+        void* object = static_cast<T*>(&copy);
+        for (const auto& fn : remaps) fn(object, remap);
+      };
+    }
+  }
+
+  TypeInfo* info_;
+  bool installRemap_;
+};
+
+// The description of a value type (a struct with a Describe), made once.
+template <typename T>
+const TypeInfo& ValueTypeInfo() {
+  static const TypeInfo info = [] {
+    TypeInfo i;
+    i.kind = TypeKind::Value;
+    i.qualifiedName = detail::QualifiedNameOf<T>();
+    i.name = detail::ShortTypeName(i.qualifiedName);
+    i.type = std::type_index(typeid(T));
+    if constexpr (std::is_default_constructible_v<T>) {
+      i.makeInstance = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
+    }
+    TypeBuilder<T> builder(i);
+    T::Describe(builder);
+    return i;
+  }();
+  return info;
+}
+
+template <typename T>
+  requires(Describable<T> && !std::is_base_of_v<Component, T> && !HasFromJson<T>)
+struct FieldCodec<T> {
+  static std::string Expected() { return "an object of " + ValueTypeInfo<T>().name + " fields"; }
+  static bool Read(FieldReader& r, const JsonValue& j, T& out) {
+    return ReadFields(r, j, ValueTypeInfo<T>(), &out);
+  }
+  static nlohmann::json Write(const T& v) { return WriteFields(ValueTypeInfo<T>(), &v); }
+  static void Remap(T& v, const RefRemap& remap) { RemapFields(ValueTypeInfo<T>(), &v, remap); }
+};
+
+}  // namespace engine
