@@ -1,0 +1,97 @@
+#include "engine/audio/audio_source.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/audio/audio_clip.h"
+#include "engine/audio/audio_device.h"
+#include "engine/core/engine.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+
+namespace engine {
+
+AudioSource::AudioSource(const AudioSource& other)
+    : Component(other),
+      loop(other.loop),
+      playOnAwake(other.playOnAwake),
+      volume_(other.volume_),
+      clip_(other.clip_) {}
+
+float AudioSource::volume() const { return std::isfinite(volume_) ? std::clamp(volume_, 0.0f, 1.0f) : 0.0f; }
+
+void AudioSource::SetVolume(float value) {
+  volume_ = value;
+  volume_ = volume();
+  // Sounds exist only once the source is on an object.
+  if (clipSound_.voice == 0 && oneShots_.empty()) return;
+  AudioDevice* device = engine().GetSystem<AudioDevice>();
+  if (device == nullptr) return;
+  if (clipSound_.voice != 0) device->SetVolume(clipSound_.voice, volume());
+  for (const Sound& sound : oneShots_) device->SetVolume(sound.voice, volume() * sound.volumeScale);
+}
+
+void AudioSource::Play() {
+  AudioDevice* device = PlaybackDevice("Play");
+  if (device == nullptr) return;
+  if (clipSound_.voice != 0) device->Stop(clipSound_.voice);
+  clipSound_ = {};
+  if (!clip_) return;
+  clipSound_.voice = device->Play(clip_, volume(), loop);
+}
+
+void AudioSource::Stop() {
+  if (clipSound_.voice == 0 && oneShots_.empty()) return;
+  if (AudioDevice* device = engine().GetSystem<AudioDevice>()) {
+    if (clipSound_.voice != 0) device->Stop(clipSound_.voice);
+    for (const Sound& sound : oneShots_) device->Stop(sound.voice);
+  }
+  clipSound_ = {};
+  oneShots_.clear();
+}
+
+void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale) {
+  if (!clip) {
+    log::Warning(Format("[AUDIO] {0}: PlayOneShot was given no clip", *this), this);
+    return;
+  }
+  AudioDevice* device = PlaybackDevice("PlayOneShot");
+  if (device == nullptr) return;
+  // Forget one-shots that have ended, so the list stays as long as what sounds.
+  std::erase_if(oneShots_, [&](const Sound& sound) { return !device->IsPlaying(sound.voice); });
+  const float scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;
+  const auto voice = device->Play(clip, volume() * scale, false);
+  if (voice != 0) oneShots_.push_back({voice, scale});
+}
+
+bool AudioSource::isPlaying() const { return PlayingCount() > 0; }
+
+int AudioSource::PlayingCount() const {
+  if (clipSound_.voice == 0 && oneShots_.empty()) return 0;
+  AudioDevice* device = engine().GetSystem<AudioDevice>();
+  if (device == nullptr) return 0;
+  int count = device->IsPlaying(clipSound_.voice) ? 1 : 0;
+  for (const Sound& sound : oneShots_) count += device->IsPlaying(sound.voice) ? 1 : 0;
+  return count;
+}
+
+void AudioSource::OnEnable() {
+  if (playOnAwake && clip_) Play();
+}
+
+void AudioSource::OnDisable() { Stop(); }
+
+AudioDevice* AudioSource::PlaybackDevice(const char* operation) {
+  if (!IsActiveAndEnabled()) {
+    log::Warning(Format("[AUDIO] {0}: {1} on a disabled audio source plays nothing", *this, operation), this);
+    return nullptr;
+  }
+  AudioDevice* device = engine().GetSystem<AudioDevice>();
+  if (device == nullptr && !warnedNoDevice_) {
+    warnedNoDevice_ = true;
+    log::Warning(Format("[AUDIO] {0}: the engine has no audio device; nothing plays", *this), this);
+  }
+  return device;
+}
+
+}  // namespace engine
