@@ -12,7 +12,10 @@ namespace engine {
 
 class Preferences final : public EngineSystem {
  public:
-  explicit Preferences(std::unique_ptr<PreferenceStore> store) : store_(std::move(store)) {}
+  // Owns the store.
+  explicit Preferences(std::unique_ptr<PreferenceStore> store) : owned_(std::move(store)), store_(owned_.get()) {}
+  // Uses a store the caller keeps alive for the engine's life (tests keep theirs).
+  explicit Preferences(PreferenceStore& store) : store_(&store) {}
   PreferenceStore& Store() const { return *store_; }
 
   // Opens "<dataDir>/prefs.sqlite" and adds the system; false (with the reason logged) when no
@@ -20,7 +23,8 @@ class Preferences final : public EngineSystem {
   [[nodiscard]] static bool Install(Engine& engine, const std::filesystem::path& dataDir);
 
  private:
-  std::unique_ptr<PreferenceStore> store_;
+  std::unique_ptr<PreferenceStore> owned_;
+  PreferenceStore* store_;
 };
 
 // The engine's store; throws ScriptError when none was installed.

@@ -1,0 +1,73 @@
+#pragma once
+// PrePermissionPopup: the small dialog that asks the player to agree to tracking before any
+// system prompt. It lives on the root of its template (a canvas); the consent module makes a
+// copy, opens it and gets the answer through the action of the button pressed.
+//
+//   invisible (made; _animParent at scale 0) -> Open: opening animation, buttons inert ->
+//   buttons armed -> a press: Close, closing animation, buttons inert -> the pressed button's
+//   action runs, then the popup destroys itself.
+// Both animations run on unscaled time, so they play while the game is paused.
+//
+// Content fields: "_animParent" (the transform the animations scale), "_noButton",
+// "_yesButton", "_openAnim", "_closeAnim" (curves from progress 0..1 to a uniform scale),
+// "_text" and "_tmpText" (labels showing the message; either may be null).
+
+#include <functional>
+
+#include "engine/content/type_builder_fwd.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/tween/animation_curve.h"
+
+namespace engine {
+class Transform;
+}
+namespace engine::ui {
+class Button;
+class Text;
+}  // namespace engine::ui
+
+namespace tavo {
+
+class PrePermissionPopup : public engine::Component {
+ public:
+  // The remote configuration key of the message; an empty answer keeps the template's text.
+  static constexpr const char* kContentKey = "PrePermissionContent";
+
+  static void Describe(engine::TypeBuilder<PrePermissionPopup>& type);
+
+  // Sets the message, plays the opening animation over `duration` seconds, then arms the
+  // buttons: "No" closes with `noAction`, "Yes" with `yesAction`.
+  void Open(float duration, std::function<void()> noAction, std::function<void()> yesAction);
+  // Disarms the buttons, plays the closing animation (0.66 of the opening's duration), then
+  // runs `closeCallback` (when set) and destroys the popup.
+  void Close(std::function<void()> closeCallback);
+  // Scales _animParent along `curve` over `duration` seconds of unscaled time, then sets
+  // curve(1), runs `callback` (when set) and logs "Callback called".
+  engine::Routine PlayAnim(float duration, engine::AnimationCurve curve, std::function<void()> callback);
+
+  // Hides the panel (scale 0) until Open animates it.
+  void OnEnable() override;
+  void OnDestroy() override;
+
+  engine::ui::Button* noButton() const { return _noButton.Get(); }
+  engine::ui::Button* yesButton() const { return _yesButton.Get(); }
+
+ private:
+  void SetButtonsInteractable(bool interactable);
+
+  engine::Ref<engine::Transform> _animParent;
+  engine::Ref<engine::ui::Button> _noButton;
+  engine::Ref<engine::ui::Button> _yesButton;
+  engine::AnimationCurve _openAnim;
+  engine::AnimationCurve _closeAnim;
+  engine::Ref<engine::ui::Text> _text;
+  // The rich-text label of the message; this engine has one kind of label, so it is a Text too.
+  engine::Ref<engine::ui::Text> _tmpText;
+  std::function<void()> _noAction;
+  std::function<void()> _yesAction;
+  float _animDuration = 0.0f;
+};
+
+}  // namespace tavo
