@@ -1,5 +1,7 @@
 // Frame cost of the renderer: N visible props (boxes and spheres on a track, with blob
 // shadows) in a 540x960 offscreen frame, glFinish included. Reports draw calls per frame.
+// BM_DrawFrame submits draw items straight to the renderer; BM_DrawSceneFrame draws the same
+// props as N MeshRenderer components through the RenderSystem, a whole Engine::RunFrame each.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
@@ -9,6 +11,12 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/render/camera.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 
@@ -94,11 +102,72 @@ void DrawFrame(benchmark::State& state, int msaa) {
 }
 
 void BM_DrawFrame(benchmark::State& state) { DrawFrame(state, 0); }
+
+// The same scene as DrawFrame, built from components: a camera, a floor and N props with
+// MeshRenderers sharing a few materials.
+void BM_DrawSceneFrame(benchmark::State& state) {
+  Context* context = Shared();
+  if (!context->ok) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  Renderer& renderer = context->renderer;
+  renderer.Settings().msaaSamples = 0;
+  engine::Engine engine;
+  engine.AddSystem<engine::RenderSystem>(engine, &renderer).SetScreenSize(context->window.DrawableSize());
+  engine::SceneObject& eye = engine.CreateObject("Main Camera");
+  eye.SetTag("MainCamera");
+  eye.transform().SetPosition({0.0f, 9.0f, -10.0f});
+  eye.transform().SetEulerAngles({32.0f, 0.0f, 0.0f});
+  eye.AddComponent<engine::Camera>();
+
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  std::vector<std::shared_ptr<engine::Material>> materials;
+  for (int i = 0; i < 8; ++i) {
+    materials.push_back(std::make_shared<engine::Material>(
+        engine::Color{0.5f + 0.5f * unit(rng), 0.5f + 0.5f * unit(rng), 0.5f + 0.5f * unit(rng), 1.0f}));
+  }
+  engine::SceneObject& floor = engine.CreateObject("Floor");
+  floor.transform().SetPosition({0, -0.5f, 40});
+  floor.transform().SetLocalScale({12, 1, 100});
+  auto& floorMesh = floor.AddComponent<engine::MeshRenderer>();
+  floorMesh.castShadows = false;
+  floorMesh.SetSharedMaterial(std::make_shared<engine::Material>(engine::Color{0.9f, 0.88f, 0.84f, 1.0f}));
+
+  const int count = static_cast<int>(state.range(0));
+  const int columns = 16;
+  for (int i = 0; i < count; ++i) {
+    const int row = i / columns;
+    const float x = (static_cast<float>(i % columns) - 7.5f) * 0.6f + (unit(rng) - 0.5f) * 0.2f;
+    const float z = 1.0f + static_cast<float>(row) * 0.45f;
+    const float size = 0.25f + 0.2f * unit(rng);
+    engine::SceneObject& prop = engine.CreateObject("Prop");
+    prop.transform().SetPosition({x, size * 0.5f, z});
+    prop.transform().SetEulerAngles({0.0f, unit(rng) * 170.0f, 0.0f});
+    prop.transform().SetLocalScale(glm::vec3(size));
+    auto& mesh = prop.AddComponent<engine::MeshRenderer>();
+    mesh.SetMesh(i % 2 == 0 ? BuiltinMesh::Box : BuiltinMesh::Sphere);
+    mesh.SetSharedMaterial(materials[static_cast<std::size_t>(i) % materials.size()]);
+  }
+
+  for (auto _ : state) {
+    engine.RunFrame();
+    glFinish();
+  }
+  const RenderStats& stats = renderer.Stats();
+  state.counters["draw_calls"] = stats.drawCalls;
+  state.counters["instances"] = stats.instances;
+  state.counters["culled"] = stats.culled;
+  state.counters["render_frame_cpu_ms"] = stats.cpuMilliseconds;
+  state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
 void BM_DrawFrameMsaa4(benchmark::State& state) { DrawFrame(state, 4); }
 
 }  // namespace
 
 BENCHMARK(BM_DrawFrame)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawFrameMsaa4)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawSceneFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,0 +1,77 @@
+#include "engine/camera/camera_system.h"
+
+#include <algorithm>
+
+#include "engine/camera/camera_brain.h"
+#include "engine/camera/virtual_camera.h"
+#include "engine/core/scene_object.h"
+
+namespace engine {
+
+namespace {
+
+template <typename T>
+void AddTo(std::vector<T*>& list, T& item, detail::ListSlot& slot) {
+  if (slot.Listed()) return;
+  slot.index = static_cast<int>(list.size());
+  list.push_back(&item);
+}
+
+template <typename T>
+void RemoveFrom(std::vector<T*>& list, T& item, detail::ListSlot& slot, detail::ListSlot T::*slotOf) {
+  if (!slot.Listed()) return;
+  auto it = std::find(list.begin(), list.end(), &item);
+  if (it != list.end()) {
+    it = list.erase(it);
+    for (; it != list.end(); ++it) --((*it)->*slotOf).index;
+  }
+  slot.index = -1;
+}
+
+}  // namespace
+
+CameraSystem::CameraSystem(Engine& engine) : engine_(&engine) {
+  for (VirtualCamera* c : engine.FindObjectsOfType<VirtualCamera>()) {
+    if (c->IsActiveAndEnabled()) Add(*c);
+  }
+  for (CameraBrain* b : engine.FindObjectsOfType<CameraBrain>()) {
+    if (b->IsActiveAndEnabled()) Add(*b);
+  }
+}
+
+CameraSystem::~CameraSystem() {
+  for (VirtualCamera* c : cameras_) c->slot_.index = -1;
+  for (CameraBrain* b : brains_) b->slot_.index = -1;
+}
+
+CameraSystem* CameraSystem::Find(const Engine& engine) { return engine.GetSystem<CameraSystem>(); }
+
+VirtualCamera* CameraSystem::Live() const {
+  VirtualCamera* best = nullptr;
+  for (VirtualCamera* c : cameras_) {
+    if (best == nullptr || c->priority > best->priority ||
+        (c->priority == best->priority && c->ActivationOrder() > best->ActivationOrder())) {
+      best = c;
+    }
+  }
+  return best;
+}
+
+void CameraSystem::Add(VirtualCamera& camera) { AddTo(cameras_, camera, camera.slot_); }
+void CameraSystem::Remove(VirtualCamera& camera) { RemoveFrom(cameras_, camera, camera.slot_, &VirtualCamera::slot_); }
+void CameraSystem::Add(CameraBrain& brain) { AddTo(brains_, brain, brain.slot_); }
+void CameraSystem::Remove(CameraBrain& brain) { RemoveFrom(brains_, brain, brain.slot_, &CameraBrain::slot_); }
+
+void CameraSystem::OnLateUpdate() {
+  const float dt = engine_->time().DeltaTime();
+  // Neither update enables or disables anything, so the lists hold still during the walks.
+  for (VirtualCamera* camera : cameras_) {
+    engine_->Guarded(*camera, [&] { camera->UpdateState(dt); });
+  }
+  VirtualCamera* live = Live();
+  for (CameraBrain* brain : brains_) {
+    engine_->Guarded(*brain, [&] { brain->UpdateBrain(live, dt); });
+  }
+}
+
+}  // namespace engine

@@ -1,0 +1,58 @@
+#pragma once
+// WorldLabel: a line of text drawn on a quad in the world at its object's transform (the end
+// wall's multipliers). The text lies in the object's local XY plane, reads along +X with +Y up
+// and faces a camera looking along the object's +Z; it scales with the object. The render
+// system draws every active and enabled label each frame.
+//
+//   auto* label = copy.GetComponentInChildren<engine::WorldLabel>();
+//   label->SetText("x1.20");
+//
+// Content fields: "text", "size" (world height of one line), "color", "bold",
+// "outlineWidth" (texture pixels, 0 for none), "outlineColor", "alignment" (which point of
+// the text sits at the object's origin: "UpperLeft" ... "MiddleCenter" ... "LowerRight"),
+// "resolution" (the font's pixel size in the text's texture: sharpness, not size).
+
+#include <string>
+
+#include "engine/content/type_builder_fwd.h"
+#include "engine/core/color.h"
+#include "engine/core/component.h"
+#include "engine/render/list_slot.h"
+#include "engine/render/text_style.h"
+
+namespace engine {
+
+class RenderSystem;
+
+// A label's alignment as content writes it: by name, independent of other modules' enums.
+struct LabelAlignment {
+  render::TextAlignment value = render::TextAlignment::MiddleCenter;
+};
+
+class WorldLabel : public Component {
+ public:
+  static void Describe(TypeBuilder<WorldLabel>& type);
+
+  const std::string& text() const { return text_; }
+  void SetText(std::string text) { text_ = std::move(text); }
+
+  float size = 1.0f;
+  Color color = Color::White();
+  bool bold = true;
+  int outlineWidth = 0;
+  Color outlineColor = Color::Black();
+  render::TextAlignment alignment() const { return alignment_.value; }
+  void SetAlignment(render::TextAlignment alignment) { alignment_.value = alignment; }
+  int resolution = 64;
+
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  friend class RenderSystem;
+  std::string text_;
+  LabelAlignment alignment_;
+  detail::ListSlot slot_;
+};
+
+}  // namespace engine
