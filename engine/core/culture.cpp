@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -242,16 +243,21 @@ std::atomic<const Culture*>& CurrentSlot() {
 // ---- clock -------------------------------------------------------------------------------
 
 DateTime LocalNow() {
-  const std::time_t now = std::time(nullptr);
+  const auto now = std::chrono::system_clock::now();
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  const auto sinceEpoch = now.time_since_epoch();
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch) -
+                  std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch);
   std::tm tm{};
-  localtime_r(&now, &tm);
-  return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+  localtime_r(&seconds, &tm);
+  return DateTime{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                  tm.tm_min,         tm.tm_sec,     static_cast<int>(ms.count())};
 }
 
 double SecondsBetween(const DateTime& a, const DateTime& b) {
   std::tm ta = ToTm(a);
   std::tm tb = ToTm(b);
-  return std::difftime(std::mktime(&tb), std::mktime(&ta));
+  return std::difftime(std::mktime(&tb), std::mktime(&ta)) + (b.millisecond - a.millisecond) / 1000.0;
 }
 
 // ---- cultures ----------------------------------------------------------------------------

@@ -9,7 +9,7 @@
 
 namespace engine {
 
-// A local wall-clock date and time, to the second.
+// A local wall-clock date and time, to the millisecond.
 struct DateTime {
   int year = 1;
   int month = 1;   // 1..12
@@ -17,6 +17,7 @@ struct DateTime {
   int hour = 0;    // 0..23
   int minute = 0;  // 0..59
   int second = 0;  // 0..59
+  int millisecond = 0;  // 0..999; dates written as text keep whole seconds
   friend bool operator==(const DateTime&, const DateTime&) = default;
 };
 

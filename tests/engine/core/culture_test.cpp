@@ -195,7 +195,13 @@ TEST(CultureClockTest, SecondsBetweenLocalTimes) {
 TEST(CultureClockTest, LocalNowIsAValidDateTime) {
   const DateTime now = LocalNow();
   EXPECT_GE(now.year, 2024);
-  EXPECT_EQ(Culture::Invariant().ParseDateTime(Culture::Invariant().FormatDateTime(now)), now);
+  EXPECT_GE(now.millisecond, 0);
+  EXPECT_LT(now.millisecond, 1000);
+  // The text keeps whole seconds.
+  DateTime wholeSeconds = now;
+  wholeSeconds.millisecond = 0;
+  EXPECT_EQ(Culture::Invariant().ParseDateTime(Culture::Invariant().FormatDateTime(now)), wholeSeconds);
+  EXPECT_DOUBLE_EQ(SecondsBetween(wholeSeconds, now), now.millisecond / 1000.0);
 }
 
 // Sets locale variables for one test and puts the old values back.
