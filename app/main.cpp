@@ -29,6 +29,8 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/input.h"
+#include "engine/input/scripted_input.h"
 #include "engine/prefs/data_directory.h"
 #include "engine/prefs/preference_store.h"
 
@@ -49,6 +51,7 @@ struct Options {
   bool checkContent = false;
   std::string scene;       // empty: project.json's first scene
   std::string screenshot;  // empty: none
+  std::string inputScript;  // empty: none
 };
 
 std::atomic<bool> gStopRequested{false};
@@ -114,6 +117,13 @@ int Run(const Options& options) {
   app::AddModuleSystems(app::AppContext{engine, registry, content, prefs.get(), dataDirectory, options.headless,
                                         window ? &window->renderer() : nullptr});
 
+  if (!options.inputScript.empty()) {
+    // Timed pointer and key events, played as if a player made them (faults are logged).
+    auto script = engine::ScriptedInput::Load(options.inputScript);
+    if (!script) return Fail(kExitBadArguments, "cannot use the input script " + options.inputScript);
+    engine.GetSystem<engine::Input>()->AddSource(std::move(script));
+  }
+
   content.InstallSceneLoader();  // faults are logged as errors, on standard error
   const std::string& firstScene = options.scene.empty() ? content.Project().firstScene : options.scene;
   if (!engine.LoadScene(firstScene)) return Fail(kExitFaultyContent, fmt::format("cannot load the scene \"{}\"", firstScene));
@@ -148,6 +158,8 @@ int main(int argc, char** argv) {
       ->check(CLI::ExistingDirectory)
       ->capture_default_str();
   cli.add_flag("--check-content", options.checkContent, "Load every scene, template and asset; report every fault");
+  cli.add_option("--input", options.inputScript, "Play the timed pointer and key events of a JSON input script")
+      ->check(CLI::ExistingFile);
   cli.add_option("--scene", options.scene, "Start with this scene instead of project.json's first scene");
   cli.add_option("--screenshot", options.screenshot,
                  "Draw --frames N frames (default 1) of 1/60 s and write the last one to FILE as a PNG; "

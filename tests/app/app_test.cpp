@@ -33,11 +33,11 @@ class AppTest : public testing::Test {
     fs::create_directories(dir);
   }
 
-  RunResult Tornado(const std::string& arguments) {
+  RunResult Tornado(const std::string& arguments, const std::string& prefix = "") {
     const fs::path out = dir / "stdout.txt";
     const fs::path err = dir / "stderr.txt";
     const std::string command =
-        std::string("'") + TORNADO_BINARY + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
+        prefix + "'" + TORNADO_BINARY + "' " + arguments + " >'" + out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     RunResult run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -113,10 +113,10 @@ TEST_F(AppTest, BadArgumentsExitWithTwo) {
   }
 }
 
-TEST_F(AppTest, AWindowIsNotAvailableYet) {
-  const RunResult run = Tornado("--frames 1");
+TEST_F(AppTest, WithoutADisplayTheWindowedRunExitsThreeAndSaysWhy) {
+  const RunResult run = Tornado("--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
   EXPECT_EQ(run.exitCode, 3);
-  EXPECT_EQ(run.err, "tornado: the window is not built yet; run with --headless\n");
+  EXPECT_NE(run.err.find("tornado: cannot open a window: "), std::string::npos) << run.err;
 }
 
 }  // namespace

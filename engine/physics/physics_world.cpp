@@ -1,0 +1,392 @@
+#include "engine/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <btBulletDynamicsCommon.h>
+#include <fmt/format.h>
+
+#include "engine/core/log.h"
+#include "engine/core/scene_object.h"
+#include "engine/physics/character_joint.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world_impl.h"
+#include "engine/physics/rigidbody.h"
+
+namespace engine {
+
+namespace detail {
+
+btVector3 ToBullet(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+btQuaternion ToBullet(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+btTransform ToBullet(const glm::vec3& position, const glm::quat& rotation) {
+  return btTransform(ToBullet(rotation), ToBullet(position));
+}
+glm::vec3 ToGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+namespace {
+
+// Facts about a pair that never change while both objects are in the world: one side must
+// belong to a body, and a body's own colliders never pair with each other.
+bool PairMayTouch(const btCollisionObject& a, const btCollisionObject& b) {
+  if (((a.getUserIndex() | b.getUserIndex()) & kBitBodied) == 0) return false;
+  const int serial = a.getUserIndex2();
+  return serial == 0 || serial != b.getUserIndex2();
+}
+
+// Facts that change with the kinematic flag: a trigger pair always runs; a solid pair needs a
+// dynamic body on one side (kinematic and static solids pass through each other silently).
+bool PairActsNow(const btCollisionObject& a, const btCollisionObject& b) {
+  const int bits = a.getUserIndex() | b.getUserIndex();
+  return (bits & (kBitTrigger | kBitDynamic)) != 0;
+}
+
+// Replaces the broadphase's group/mask test, so it repeats it, then applies PairMayTouch.
+struct PairFilter final : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
+    if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) return false;
+    return PairMayTouch(*static_cast<const btCollisionObject*>(p0->m_clientObject),
+                        *static_cast<const btCollisionObject*>(p1->m_clientObject));
+  }
+};
+
+// Skips the narrowphase of pairs that cannot act now; Bullet's own test follows (both asleep,
+// ignored pairs).
+class PairDispatcher final : public btCollisionDispatcher {
+ public:
+  using btCollisionDispatcher::btCollisionDispatcher;
+  bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
+    return PairActsNow(*a, *b) && btCollisionDispatcher::needsCollision(a, b);
+  }
+};
+
+void PreTick(btDynamicsWorld* world, btScalar dt) {
+  static_cast<PhysicsWorld::Impl*>(world->getWorldUserInfo())->BeforeTick(dt);
+}
+
+bool IsFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace
+
+// ---- PairSet ---------------------------------------------------------------------------------
+
+namespace {
+// The splitmix64 finaliser: every bit of either id reaches the low bits used as the slot.
+size_t Slot(uint64_t key, size_t mask) {
+  key ^= key >> 30;
+  key *= 0xBF58476D1CE4E5B9ull;
+  key ^= key >> 27;
+  key *= 0x94D049BB133111EBull;
+  key ^= key >> 31;
+  return static_cast<size_t>(key) & mask;
+}
+}  // namespace
+
+bool PairSet::Contains(uint64_t key) const {
+  if (slots_.empty()) return false;
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = Slot(key, mask);; i = (i + 1) & mask) {
+    if (slots_[i] == key) return true;
+    if (slots_[i] == 0) return false;
+  }
+}
+
+bool PairSet::Insert(uint64_t key) {
+  if ((size_ + 1) * 2 > slots_.size()) Grow();
+  const size_t mask = slots_.size() - 1;
+  for (size_t i = Slot(key, mask);; i = (i + 1) & mask) {
+    if (slots_[i] == key) return false;
+    if (slots_[i] == 0) {
+      slots_[i] = key;
+      ++size_;
+      return true;
+    }
+  }
+}
+
+void PairSet::Clear() {
+  if (size_ == 0) return;
+  std::fill(slots_.begin(), slots_.end(), 0);
+  size_ = 0;
+}
+
+void PairSet::Grow() {
+  std::vector<uint64_t> old = std::move(slots_);
+  slots_.assign(std::max<size_t>(64, old.size() * 2), 0);
+  size_ = 0;
+  for (uint64_t key : old) {
+    if (key != 0) Insert(key);
+  }
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+// ---- Impl: the Bullet world ------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
+  if (!IsFinite(settings.gravity)) {
+    log::Error(fmt::format("Physics: the gravity ({}, {}, {}) is not finite; using (0, -9.81, 0)", settings.gravity.x,
+                           settings.gravity.y, settings.gravity.z));
+    settings.gravity = {0.0f, -9.81f, 0.0f};
+  }
+  configuration = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher = std::make_unique<PairDispatcher>(configuration.get());
+  broadphase = std::make_unique<btDbvtBroadphase>();
+  solver = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+                                                    configuration.get());
+  // Every body carries its own gravity (BT_DISABLE_WORLD_GRAVITY); the world's stays at zero.
+  world->setGravity(btVector3(0, 0, 0));
+  // Sleeping and static objects keep their boxes; whatever moves them updates the box.
+  world->setForceUpdateAllAabbs(false);
+  filter = std::make_unique<PairFilter>();
+  world->getPairCache()->setOverlapFilterCallback(filter.get());
+  world->setInternalTickCallback(&PreTick, this, true);
+  emptyShape = std::make_unique<btSphereShape>(btScalar(0.5));
+}
+
+PhysicsWorld::Impl::~Impl() { ReleaseBullet(); }
+
+void PhysicsWorld::Impl::ReleaseBullet() {
+  if (world == nullptr) return;
+  for (auto& joint : joints) BreakJoint(*joint);
+  // Drop every pair in one pass, so that the world's teardown does not walk the pairs once per
+  // object; then the world forgets its objects without touching them.
+  struct DropAll final : btOverlapCallback {
+    bool processOverlap(btBroadphasePair&) override { return true; }
+  } dropAll;
+  broadphase->getOverlappingPairCache()->processAllOverlappingPairs(&dropAll, dispatcher.get());
+  world.reset();
+  for (auto& body : bodies) {
+    body->world.inWorld = false;
+    body->world.id = 0;
+  }
+  for (auto& collider : colliders) {
+    collider->world.inWorld = false;
+    collider->world.id = 0;
+  }
+  awake.clear();
+  resized.clear();
+  worldObjects = 0;
+  solver.reset();
+  broadphase.reset();
+  dispatcher.reset();
+  configuration.reset();
+  retiredShapes.clear();
+}
+
+void PhysicsWorld::Impl::Prepare() {
+  FlushStructure();
+  SyncPoses();
+  if (structureDirty) {
+    // A re-parented collider found during the sync changes its attachment now.
+    FlushStructure();
+    SyncPoses();
+  }
+  for (auto& body : bodies) {
+    if (body->shapeDirty) RebuildBodyShape(*body);
+  }
+  DropStaleContacts();
+  // Nothing refers to a replaced shape any more.
+  retiredShapes.clear();
+}
+
+void PhysicsWorld::Impl::Step() {
+  if (Released()) return;
+  Prepare();
+  world->stepSimulation(Time::kFixedDeltaTime, 0);
+  ++steps;
+  WriteBackPoses();
+  PutStillObjectsToSleep();
+  FindReports();
+  DeliverReports();
+}
+
+// ---- PhysicsWorld ----------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Impl>(std::move(settings))) {
+  // Copies of a joint keep pointing at the copy of their connected body.
+  ComponentType& jointType = ComponentTypeOf<CharacterJoint>();
+  if (!jointType.remapRefs) {
+    jointType.remapRefs = [](Component& copy, const RefRemap& remap) {
+      static_cast<CharacterJoint&>(copy).RemapRefs(remap);
+    };
+  }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  // Components still registered (possible only outside an engine's teardown) lose their records.
+  for (auto& joint : impl_->joints) {
+    joint->component->record_ = nullptr;
+    joint->component->world_ = nullptr;
+  }
+  for (auto& collider : impl_->colliders) {
+    collider->component->record_ = nullptr;
+    collider->component->world_ = nullptr;
+  }
+  for (auto& body : impl_->bodies) {
+    body->component->record_ = nullptr;
+    body->component->world_ = nullptr;
+  }
+  impl_->ReleaseBullet();
+}
+
+const PhysicsSettings& PhysicsWorld::Settings() const { return impl_->settings; }
+
+glm::vec3 PhysicsWorld::Gravity() const { return impl_->settings.gravity; }
+
+void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
+  if (!IsFinite(gravity)) {
+    log::Error(fmt::format("Physics: ignored a non-finite gravity ({}, {}, {})", gravity.x, gravity.y, gravity.z));
+    return;
+  }
+  impl_->settings.gravity = gravity;
+  for (auto& body : impl_->bodies) impl_->ApplyGravity(*body);
+}
+
+int PhysicsWorld::NameToLayer(std::string_view name) const { return impl_->settings.NameToLayer(name); }
+
+std::string PhysicsWorld::LayerToName(int layer) const {
+  if (layer < 0 || layer >= kLayerCount) return {};
+  return impl_->settings.layerNames[static_cast<size_t>(layer)];
+}
+
+uint32_t PhysicsWorld::GetMask(std::initializer_list<std::string_view> names) const {
+  uint32_t mask = 0;
+  for (std::string_view name : names) {
+    const int layer = NameToLayer(name);
+    if (layer < 0) {
+      log::Warning(fmt::format("Physics: no layer is named \"{}\"", name));
+      continue;
+    }
+    mask |= 1u << static_cast<uint32_t>(layer);
+  }
+  return mask;
+}
+
+bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !impl_->settings.LayersCollide(a, b); }
+
+void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
+  if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
+    log::Error(fmt::format("Physics: IgnoreLayerCollision needs layers 0 to 31, got {} and {}", a, b));
+    return;
+  }
+  if (impl_->settings.LayersCollide(a, b) == !ignore) return;
+  impl_->settings.SetLayerCollision(a, b, !ignore);
+  for (auto& body : impl_->bodies) body->world.filterDirty = true;
+  for (auto& collider : impl_->colliders) collider->world.filterDirty = true;
+  impl_->structureDirty = true;
+}
+
+void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
+  ColliderRecord* ra = a.record_;
+  ColliderRecord* rb = b.record_;
+  if (ra == nullptr || rb == nullptr || a.world_ != this || b.world_ != this) {
+    log::Error(fmt::format("Physics: IgnoreCollision between {} and {} needs both colliders enabled", a.DisplayName(),
+                           b.DisplayName()),
+               &a);
+    return;
+  }
+  if (ra == rb) return;
+  const bool present = std::find(ra->ignored.begin(), ra->ignored.end(), rb) != ra->ignored.end();
+  if (ignore == present) return;
+  WorldObject* oa = impl_->ObjectOf(*ra);
+  WorldObject* ob = impl_->ObjectOf(*rb);
+  if (ignore) {
+    ra->ignored.push_back(rb);
+    rb->ignored.push_back(ra);
+    if (oa != nullptr && ob != nullptr) impl_->AddIgnore(*oa, *ob);
+  } else {
+    std::erase(ra->ignored, rb);
+    std::erase(rb->ignored, ra);
+    if (oa != nullptr && ob != nullptr) impl_->RemoveIgnore(*oa, *ob);
+  }
+}
+
+bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
+  if (a.record_ == nullptr || b.record_ == nullptr) return false;
+  const auto& list = a.record_->ignored;
+  return std::find(list.begin(), list.end(), b.record_) != list.end();
+}
+
+namespace {
+
+constexpr float kMaxRayDistance = 10000.0f;
+
+// The closest solid hit on the wanted layers; remembers which compound child was hit.
+struct ClosestSolidRay final : btCollisionWorld::ClosestRayResultCallback {
+  ClosestSolidRay(const btVector3& from, const btVector3& to, uint32_t mask)
+      : ClosestRayResultCallback(from, to), layerMask(mask) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if ((object->getUserIndex() & kBitTrigger) != 0) return false;
+    return (static_cast<uint32_t>(proxy->m_collisionFilterGroup) & layerMask) != 0;
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    childIndex = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+    return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+  }
+
+  uint32_t layerMask;
+  int childIndex = -1;
+};
+
+}  // namespace
+
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
+                           RaycastHit& hit) {
+  const float length = glm::length(direction);
+  if (!IsFinite(origin) || !IsFinite(direction) || !(length > 0.0f) || std::isnan(maxDistance)) {
+    log::Error(fmt::format("Physics: Raycast needs a finite origin and a non-zero direction, got ({}, {}, {}) and "
+                           "({}, {}, {})",
+                           origin.x, origin.y, origin.z, direction.x, direction.y, direction.z));
+    return false;
+  }
+  if (impl_->Released() || !(maxDistance > 0.0f)) return false;
+  impl_->Prepare();
+  const float distance = std::min(maxDistance, kMaxRayDistance);
+  const glm::vec3 unit = direction / length;
+  const btVector3 from = ToBullet(origin);
+  const btVector3 to = ToBullet(origin + unit * distance);
+  ClosestSolidRay ray(from, to, layerMask);
+  impl_->world->rayTest(from, to, ray);
+  if (!ray.hasHit()) return false;
+  const auto* object = static_cast<const WorldObject*>(ray.m_collisionObject->getUserPointer());
+  Collider* collider = impl_->ColliderOf(*object, ray.childIndex);
+  if (collider == nullptr) return false;
+  hit.point = ToGlm(ray.m_hitPointWorld);
+  hit.normal = ToGlm(ray.m_hitNormalWorld.normalized());
+  hit.distance = ray.m_closestHitFraction * distance;
+  hit.collider = collider;
+  hit.rigidbody = collider->record_ != nullptr && collider->record_->body != nullptr
+                      ? Ref<Rigidbody>(collider->record_->body->component)
+                      : Ref<Rigidbody>();
+  return true;
+}
+
+PhysicsStats PhysicsWorld::Stats() const {
+  PhysicsStats stats;
+  stats.bodies = static_cast<int>(impl_->bodies.size());
+  stats.colliders = static_cast<int>(impl_->colliders.size());
+  stats.worldObjects = impl_->worldObjects;
+  stats.joints = impl_->activeJoints;
+  stats.objectsAdded = impl_->objectsAdded;
+  stats.steps = impl_->steps;
+  return stats;
+}
+
+void PhysicsWorld::OnPhysicsStep() { impl_->Step(); }
+
+void PhysicsWorld::OnShutdown() {
+  // The scenes are about to be destroyed: let go of Bullet in one piece, so that thousands of
+  // unregistrations do not each walk the pair cache.
+  impl_->ReleaseBullet();
+}
+
+}  // namespace engine

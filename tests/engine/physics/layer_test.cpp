@@ -1,0 +1,145 @@
+// The layer matrix, layer changes at run time, and ignoring a pair of colliders.
+
+#include "tests/engine/physics/physics_fixture.h"
+
+namespace engine::testing {
+namespace {
+
+using Names = std::vector<std::string>;
+
+constexpr int kProp = 8;
+constexpr int kGhost = 9;
+
+PhysicsSettings LayerSettings() {
+  PhysicsSettings settings;
+  settings.layerNames[kProp] = "Prop";
+  settings.layerNames[kGhost] = "Ghost";
+  settings.SetLayerCollision(kGhost, 0, false);
+  settings.SetLayerCollision(kGhost, kProp, false);
+  return settings;
+}
+
+class LayerTest : public PhysicsTest {
+ protected:
+  LayerTest() : PhysicsTest(LayerSettings()) {}
+};
+
+TEST_F(LayerTest, LayersAreNamedAndMasked) {
+  EXPECT_EQ(physics.NameToLayer("Ghost"), kGhost);
+  EXPECT_EQ(physics.NameToLayer("Nothing"), -1);
+  EXPECT_EQ(physics.LayerToName(kProp), "Prop");
+  EXPECT_EQ(physics.GetMask({"Default", "Ghost"}), 1u | (1u << kGhost));
+  EXPECT_TRUE(physics.GetIgnoreLayerCollision(kGhost, 0));
+  EXPECT_FALSE(physics.GetIgnoreLayerCollision(kProp, 0));
+}
+
+TEST_F(LayerTest, TheMatrixDecidesWhoCollidesAndWhoOverlaps) {
+  Floor();
+  SceneObject& zone = Box("Zone", {0, 2, 0}, {6, 1, 6}, Kind::Static, true);
+  SceneObject& prop = Box("Prop", {-1, 4, 0}, {1, 1, 1}, Kind::Dynamic);
+  SceneObject& ghost = Box("Ghost", {1, 4, 0}, {1, 1, 1}, Kind::Dynamic);
+  prop.SetLayer(kProp);
+  ghost.SetLayer(kGhost);
+  auto& zoneReports = Recorder(zone);
+  Seconds(2.0f);
+  EXPECT_NEAR(Y(prop), 0.5f, 0.02f);
+  EXPECT_LT(Y(ghost), -5.0f);
+  EXPECT_EQ(zoneReports.triggers, Names{"Prop"});
+}
+
+// Bodies at rest included: a changed layer re-filters the pairs that already exist.
+TEST_F(LayerTest, ALayerChangedAtRunTimeTakesEffectAtTheNextStep) {
+  Floor();
+  SceneObject& resting = Box("Resting", {-2, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+  Seconds(3.0f);
+  ASSERT_TRUE(Body(resting).IsSleeping());
+  SceneObject& falling = Box("Falling", {2, 3, 0}, {1, 1, 1}, Kind::Dynamic);
+  falling.SetLayer(kGhost);
+  Seconds(0.2f);
+  ASSERT_GT(Y(falling), 2.0f);
+  resting.SetLayer(kGhost);
+  falling.SetLayer(0);
+  EXPECT_NEAR(Y(resting), 0.5f, 1e-3f) << "nothing happens before the step";
+  Seconds(2.0f);
+  EXPECT_LT(Y(resting), -2.0f);
+  EXPECT_NEAR(Y(falling), 0.5f, 0.02f);
+  // The matrix itself can change at run time too.
+  physics.IgnoreLayerCollision(0, 0, true);
+  Seconds(1.0f);
+  EXPECT_LT(Y(falling), -0.5f);
+}
+
+// Asleep or awake, a touching pair separates at once; a body falls through its floor.
+TEST_F(LayerTest, IgnoringAPairStopsItsContactsAndLetsABodyFallThrough) {
+  for (bool asleep : {true, false}) {
+    SCOPED_TRACE(asleep);
+    SceneObject& upper = Floor("Upper", 0.0f);
+    SceneObject& lower = Floor("Lower", -5.0f);
+    SceneObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+    auto& reports = Recorder(box);
+    Seconds(asleep ? 3.0f : 0.2f);
+    ASSERT_EQ(Body(box).IsSleeping(), asleep);
+    physics.IgnoreCollision(ColliderOn(box), ColliderOn(upper));
+    EXPECT_TRUE(physics.GetIgnoreCollision(ColliderOn(upper), ColliderOn(box)));
+    Seconds(2.0f);
+    EXPECT_NEAR(Y(box), -4.5f, 0.02f);
+    EXPECT_EQ(reports.contactNames, (Names{"Upper", "Lower"}));
+    for (SceneObject* o : {&upper, &lower, &box}) engine.Destroy(*o);
+    Step(1);
+  }
+}
+
+TEST_F(LayerTest, UndoingAnIgnoreRestoresContactAtOnce) {
+  SceneObject& floor = Floor();
+  SceneObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+  auto& reports = Recorder(box);
+  Seconds(3.0f);
+  physics.IgnoreCollision(ColliderOn(box), ColliderOn(floor));
+  Step(2);
+  physics.IgnoreCollision(ColliderOn(box), ColliderOn(floor), false);
+  EXPECT_FALSE(physics.GetIgnoreCollision(ColliderOn(box), ColliderOn(floor)));
+  Seconds(2.0f);
+  EXPECT_NEAR(Y(box), 0.5f, 0.02f);
+  EXPECT_EQ(reports.contactNames, (Names{"Floor", "Floor"})) << "the touch begins again";
+}
+
+TEST_F(LayerTest, AnIgnoreEndsWhenEitherColliderIsDisabled) {
+  SceneObject& floor = Floor();
+  SceneObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+  Seconds(1.0f);
+  physics.IgnoreCollision(ColliderOn(box), ColliderOn(floor));
+  ColliderOn(box).SetEnabled(false);
+  ColliderOn(box).SetEnabled(true);
+  EXPECT_FALSE(physics.GetIgnoreCollision(ColliderOn(box), ColliderOn(floor)));
+  Seconds(1.0f);
+  EXPECT_NEAR(Y(box), 0.5f, 0.02f);
+}
+
+// Ignores and a joint that keeps its bodies from colliding share Bullet's list of exceptions;
+// toggling one must not undo the other.
+TEST_F(LayerTest, AnIgnoreAndAJointOnThePairDoNotDrift) {
+  SceneObject& a = Box("A", {0, 0, 0}, {1, 1, 1}, Kind::Dynamic);
+  SceneObject& b = Box("B", {0, 0, 0}, {1, 1, 1}, Kind::Dynamic);
+  for (SceneObject* o : {&a, &b}) Body(*o).SetUseGravity(false);
+  auto& joint = b.AddComponent<CharacterJoint>();
+  joint.SetConnectedBody(&Body(a));
+  auto& reports = Recorder(a);
+  Step(1);
+  ASSERT_TRUE(joint.IsConnected());
+  for (int i = 0; i < 5; ++i) {
+    physics.IgnoreCollision(ColliderOn(a), ColliderOn(b), true);
+    Step(3);
+    physics.IgnoreCollision(ColliderOn(a), ColliderOn(b), false);
+    Step(3);
+  }
+  EXPECT_TRUE(reports.collisions.empty());
+  EXPECT_LT(glm::length(a.transform().Position() - b.transform().Position()), 0.01f);
+  // Without the joint they do collide and push apart...
+  joint.Destroy();
+  Seconds(0.5f);
+  EXPECT_EQ(reports.contactNames, Names{"B"});
+  EXPECT_GT(glm::length(a.transform().Position() - b.transform().Position()), 0.9f);
+}
+
+}  // namespace
+}  // namespace engine::testing
