@@ -1,34 +1,11 @@
 #include "engine/camera/camera_system.h"
 
-#include <algorithm>
-
 #include "engine/camera/camera_brain.h"
 #include "engine/camera/virtual_camera.h"
 #include "engine/core/scene_object.h"
+#include "engine/render/list_slot.h"
 
 namespace engine {
-
-namespace {
-
-template <typename T>
-void AddTo(std::vector<T*>& list, T& item, detail::ListSlot& slot) {
-  if (slot.Listed()) return;
-  slot.index = static_cast<int>(list.size());
-  list.push_back(&item);
-}
-
-template <typename T>
-void RemoveFrom(std::vector<T*>& list, T& item, detail::ListSlot& slot, detail::ListSlot T::*slotOf) {
-  if (!slot.Listed()) return;
-  auto it = std::find(list.begin(), list.end(), &item);
-  if (it != list.end()) {
-    it = list.erase(it);
-    for (; it != list.end(); ++it) --((*it)->*slotOf).index;
-  }
-  slot.index = -1;
-}
-
-}  // namespace
 
 CameraSystem::CameraSystem(Engine& engine) : engine_(&engine) {
   for (VirtualCamera* c : engine.FindObjectsOfType<VirtualCamera>()) {
@@ -57,10 +34,10 @@ VirtualCamera* CameraSystem::Live() const {
   return best;
 }
 
-void CameraSystem::Add(VirtualCamera& camera) { AddTo(cameras_, camera, camera.slot_); }
-void CameraSystem::Remove(VirtualCamera& camera) { RemoveFrom(cameras_, camera, camera.slot_, &VirtualCamera::slot_); }
-void CameraSystem::Add(CameraBrain& brain) { AddTo(brains_, brain, brain.slot_); }
-void CameraSystem::Remove(CameraBrain& brain) { RemoveFrom(brains_, brain, brain.slot_, &CameraBrain::slot_); }
+void CameraSystem::Add(VirtualCamera& camera) { detail::AddToList(cameras_, camera, camera.slot_); }
+void CameraSystem::Remove(VirtualCamera& camera) { detail::RemoveKeepingOrder(cameras_, camera, camera.slot_, &VirtualCamera::slot_); }
+void CameraSystem::Add(CameraBrain& brain) { detail::AddToList(brains_, brain, brain.slot_); }
+void CameraSystem::Remove(CameraBrain& brain) { detail::RemoveKeepingOrder(brains_, brain, brain.slot_, &CameraBrain::slot_); }
 
 void CameraSystem::OnLateUpdate() {
   const float dt = engine_->time().DeltaTime();

@@ -19,39 +19,6 @@ namespace {
 
 glm::vec3 Rgb(const Color& c) { return {c.r, c.g, c.b}; }
 
-// Lists where order does not matter: swap with the last, O(1).
-template <typename T>
-void AddUnordered(std::vector<T*>& list, T& item, detail::ListSlot& slot) {
-  if (slot.Listed()) return;
-  slot.index = static_cast<int>(list.size());
-  list.push_back(&item);
-}
-
-template <typename T>
-void RemoveUnordered(std::vector<T*>& list, T& item, detail::ListSlot& slot, detail::ListSlot T::*slotOf) {
-  if (!slot.Listed()) return;
-  const auto index = static_cast<std::size_t>(slot.index);
-  if (index < list.size() && list[index] == &item) {
-    T* last = list.back();
-    list[index] = last;
-    (last->*slotOf).index = static_cast<int>(index);
-    list.pop_back();
-  }
-  slot.index = -1;
-}
-
-// Lists whose first entry wins (lights, cameras, labels): kept in the order of enabling.
-template <typename T>
-void RemoveOrdered(std::vector<T*>& list, T& item, detail::ListSlot& slot, detail::ListSlot T::*slotOf) {
-  if (!slot.Listed()) return;
-  auto it = std::find(list.begin(), list.end(), &item);
-  if (it != list.end()) {
-    it = list.erase(it);
-    for (; it != list.end(); ++it) --((*it)->*slotOf).index;
-  }
-  slot.index = -1;
-}
-
 }  // namespace
 
 RenderSystem::RenderSystem(Engine& engine, render::Renderer* renderer)
@@ -94,18 +61,18 @@ Camera* RenderSystem::ViewCamera() const {
 
 DirectionalLight* RenderSystem::Light() const { return lights_.empty() ? nullptr : lights_.front(); }
 
-void RenderSystem::Add(MeshRenderer& renderer) { AddUnordered(renderers_, renderer, renderer.slot_); }
+void RenderSystem::Add(MeshRenderer& renderer) { detail::AddToList(renderers_, renderer, renderer.slot_); }
 void RenderSystem::Remove(MeshRenderer& renderer) {
-  RemoveUnordered(renderers_, renderer, renderer.slot_, &MeshRenderer::slot_);
+  detail::RemoveSwappingLast(renderers_, renderer, renderer.slot_, &MeshRenderer::slot_);
 }
-void RenderSystem::Add(WorldLabel& label) { AddUnordered(labels_, label, label.slot_); }
-void RenderSystem::Remove(WorldLabel& label) { RemoveOrdered(labels_, label, label.slot_, &WorldLabel::slot_); }
-void RenderSystem::Add(DirectionalLight& light) { AddUnordered(lights_, light, light.slot_); }
+void RenderSystem::Add(WorldLabel& label) { detail::AddToList(labels_, label, label.slot_); }
+void RenderSystem::Remove(WorldLabel& label) { detail::RemoveKeepingOrder(labels_, label, label.slot_, &WorldLabel::slot_); }
+void RenderSystem::Add(DirectionalLight& light) { detail::AddToList(lights_, light, light.slot_); }
 void RenderSystem::Remove(DirectionalLight& light) {
-  RemoveOrdered(lights_, light, light.slot_, &DirectionalLight::slot_);
+  detail::RemoveKeepingOrder(lights_, light, light.slot_, &DirectionalLight::slot_);
 }
-void RenderSystem::Add(Camera& camera) { AddUnordered(cameras_, camera, camera.slot_); }
-void RenderSystem::Remove(Camera& camera) { RemoveOrdered(cameras_, camera, camera.slot_, &Camera::slot_); }
+void RenderSystem::Add(Camera& camera) { detail::AddToList(cameras_, camera, camera.slot_); }
+void RenderSystem::Remove(Camera& camera) { detail::RemoveKeepingOrder(cameras_, camera, camera.slot_, &Camera::slot_); }
 
 render::MeshId RenderSystem::Resolve(MeshRenderer& renderer) {
   renderer.meshResolved_ = true;
