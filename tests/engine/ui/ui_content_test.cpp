@@ -1,4 +1,6 @@
 // UI types made from content: a popup template with a bound button and an input area.
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -68,7 +70,10 @@ class UiContentTest : public UiFixture {
   UiContentTest() {
     RegisterUiTypes(registry);
     registry.AddComponent<Answers>();
-    root = std::filesystem::path(::testing::TempDir()) / "ui-content";
+    // One folder per test and process: ctest runs the cases of this fixture side by side.
+    root = std::filesystem::path(::testing::TempDir()) /
+           ("ui-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+            std::to_string(getpid()));
     std::filesystem::remove_all(root);
     Write("resources/Popup.json", kPopup);
     Write("resources/BadLabel.json", kBadLabel);
