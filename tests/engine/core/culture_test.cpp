@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/scoped_environment.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -204,30 +206,10 @@ TEST(CultureClockTest, LocalNowIsAValidDateTime) {
   EXPECT_DOUBLE_EQ(SecondsBetween(wholeSeconds, now), now.millisecond / 1000.0);
 }
 
-// Sets locale variables for one test and puts the old values back.
+// Clears the locale variables for one test and puts the old values back.
 class SystemCultureTest : public ::testing::Test {
  protected:
-  static constexpr const char* kVariables[] = {"LC_ALL", "LC_TIME", "LC_NUMERIC", "LANG"};
-
-  void SetUp() override {
-    for (const char* name : kVariables) {
-      const char* value = std::getenv(name);
-      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-      unsetenv(name);
-    }
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
+  tests::ScopedEnvironment environment_{{"LC_ALL", "LC_TIME", "LC_NUMERIC", "LANG"}, /*unsetNow=*/true};
 };
 
 TEST_F(SystemCultureTest, ComesFromLang) {

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "tests/support/scoped_environment.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -288,24 +290,7 @@ TEST_F(PreferenceStoreTest, NoStoreWhereNoFileCanBeMade) {
 
 class DataDirectoryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    for (const char* name : {"XDG_DATA_HOME", "HOME"}) {
-      const char* value = std::getenv(name);
-      saved_[name] = value ? std::optional<std::string>(value) : std::nullopt;
-    }
-  }
-  void TearDown() override {
-    for (const auto& [name, value] : saved_) {
-      if (value) {
-        setenv(name.c_str(), value->c_str(), 1);
-      } else {
-        unsetenv(name.c_str());
-      }
-    }
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
+  tests::ScopedEnvironment environment_{{"XDG_DATA_HOME", "HOME"}};
 };
 
 TEST_F(DataDirectoryTest, OverrideThenXdgThenHome) {
