@@ -292,77 +292,52 @@ nlohmann::json WriteRef(const Ref<U>& ref) {
 }
 }  // namespace codec
 
-template <>
-struct FieldCodec<Ref<SceneObject>> {
-  static std::string Expected() { return "an object path"; }
-  static bool Read(FieldReader& r, const JsonValue& j, Ref<SceneObject>& out) {
+// What a reference field may point at: an object, its transform, or a component on it.
+template <typename U>
+concept ReferenceTarget =
+    std::same_as<U, SceneObject> || std::same_as<U, Transform> || std::derived_from<U, Component>;
+
+template <ReferenceTarget U>
+struct FieldCodec<Ref<U>> {
+  static constexpr bool kComponent = std::derived_from<U, Component>;
+
+  static std::string Expected() { return kComponent ? "{\"object\": path, \"component\": type}" : "an object path"; }
+  static bool Read(FieldReader& r, const JsonValue& j, Ref<U>& out) {
     if (j.IsNull()) {
       out.Reset();
       return true;
     }
     ObjectReference ref;
-    if (!r.ParseReference(j, false, ref)) return false;
+    if (!r.ParseReference(j, kComponent, ref)) return false;
     // Captures stay small (no allocation): the reference is parsed again when it resolves.
     r.Defer([&out, &j](FieldReader& rr) {
       ObjectReference again;
-      rr.ParseReference(j, false, again);
-      if (SceneObject* o = rr.ResolveObject(again)) out = Ref<SceneObject>(o);
+      rr.ParseReference(j, kComponent, again);
+      if (U* target = Resolve(rr, again)) out = Ref<U>(target);
     });
     return true;
   }
-  static nlohmann::json Write(const Ref<SceneObject>& v) { return codec::WriteRef(v); }
-  static void Remap(Ref<SceneObject>& v, const RefRemap& remap) { codec::RemapRef(v, remap); }
-};
-
-template <>
-struct FieldCodec<Ref<Transform>> {
-  static std::string Expected() { return "an object path"; }
-  static bool Read(FieldReader& r, const JsonValue& j, Ref<Transform>& out) {
-    if (j.IsNull()) {
-      out.Reset();
-      return true;
-    }
-    ObjectReference ref;
-    if (!r.ParseReference(j, false, ref)) return false;
-    r.Defer([&out, &j](FieldReader& rr) {
-      ObjectReference again;
-      rr.ParseReference(j, false, again);
-      if (SceneObject* o = rr.ResolveObject(again)) out = Ref<Transform>(&o->transform());
-    });
-    return true;
-  }
-  static nlohmann::json Write(const Ref<Transform>& v) { return codec::WriteRef(v); }
-  static void Remap(Ref<Transform>& v, const RefRemap& remap) { codec::RemapRef(v, remap); }
-};
-
-template <typename C>
-  requires std::derived_from<C, Component>
-struct FieldCodec<Ref<C>> {
-  static std::string Expected() { return "{\"object\": path, \"component\": type}"; }
-  static bool Read(FieldReader& r, const JsonValue& j, Ref<C>& out) {
-    if (j.IsNull()) {
-      out.Reset();
-      return true;
-    }
-    ObjectReference ref;
-    if (!r.ParseReference(j, true, ref)) return false;
-    r.Defer([&out, &j](FieldReader& rr) {
-      ObjectReference again;
-      rr.ParseReference(j, true, again);
-      Component* c = rr.ResolveComponent(again, ComponentTypeOf<C>().name, &IsA);
-      if (c != nullptr) out = Ref<C>(dynamic_cast<C*>(c));
-    });
-    return true;
-  }
-  static nlohmann::json Write(const Ref<C>& v) { return codec::WriteRef(v); }
-  static void Remap(Ref<C>& v, const RefRemap& remap) { codec::RemapRef(v, remap); }
+  static nlohmann::json Write(const Ref<U>& v) { return codec::WriteRef(v); }
+  static void Remap(Ref<U>& v, const RefRemap& remap) { codec::RemapRef(v, remap); }
 
  private:
+  static U* Resolve(FieldReader& r, const ObjectReference& ref) {
+    if constexpr (kComponent) {
+      return dynamic_cast<U*>(r.ResolveComponent(ref, ComponentTypeOf<U>().name, &IsA));
+    } else {
+      SceneObject* o = r.ResolveObject(ref);
+      if constexpr (std::same_as<U, Transform>) {
+        return o != nullptr ? &o->transform() : nullptr;
+      } else {
+        return o;
+      }
+    }
+  }
   static bool IsA(const Component& x) {
-    if constexpr (std::is_same_v<C, Component>) {
+    if constexpr (std::is_same_v<U, Component>) {
       return true;
     } else {
-      return dynamic_cast<const C*>(&x) != nullptr;
+      return dynamic_cast<const U*>(&x) != nullptr;
     }
   }
 };
