@@ -16,6 +16,7 @@
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
 #include "engine/ui/ui_types.h"
+#include "game/core/game_types.h"
 #include "platform/common/services.h"
 #include "sdk/analytics/analytics_types.h"
 #include "sdk/appsflyer/appsflyer_types.h"
@@ -41,6 +42,7 @@ void RegisterModuleTypes(engine::TypeRegistry& registry) {
   tavo::RegisterSdkFacebookTypes(registry);
   tavo::RegisterSdkAppsFlyerTypes(registry);
   tavo::RegisterSdkGameAnalyticsTypes(registry);
+  game::RegisterGameTypes(registry);
 }
 
 void AddModuleSystems(const AppContext& context) {
