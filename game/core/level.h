@@ -1,0 +1,67 @@
+#pragma once
+// Level: sits on the root of a level template; the level manager builds a copy and calls
+// init. The level then knows its blocks (hierarchy order, head block first) and its props,
+// and every frame wakes the props that have come near the player.
+//
+// Runs:    Update every frame: each prop not yet activated whose world z is less than the
+//          player's z plus GameManager::ActivationDistance() is activated (props at or behind
+//          the player too). An activated prop costs a flag test.
+// Touches: the level items' owner (init); Prop::Init and Prop::Activate; destroys blocks
+//          (DisableBlock).
+// Ends:    no routines, no tweens of its own.
+// Faults:  before init the level does nothing; after it, a missing game manager or player is
+//          a script error naming the level. A level without blocks has no HeadBlock (nullptr).
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/content/type_builder_fwd.h"
+#include "engine/core/component.h"
+#include "engine/core/ref.h"
+#include "game/core/prop_set.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace game {
+
+class Block;
+class LevelManager;
+
+class Level : public engine::Component {
+ public:
+  static constexpr const char* kPropCountLog = "[PROP COUNT] {0}";
+  static constexpr const char* kBlockCountLog = "[BLOCK COUNT] {0}";
+
+  static void Describe(engine::TypeBuilder<Level>& type);
+
+  engine::Ref<LevelManager> owner;  // set by init
+  float TotalLevelLenght = 0.0f;   // authored; not read by the game
+
+  // Takes the level's items: owner, props (Prop::Init on each), blocks. Logs both counts.
+  void init(LevelManager& _owner);
+  // Forgets the block's props, then destroys the block with everything under it.
+  void DisableBlock(Block& block);
+  // Sets Active on the first random spawner of each block (no game logic calls it).
+  void ToggleRandomness(bool toggle);
+  // The block at `index` in hierarchy order; nullptr past the end (or below 0).
+  Block* GetBlockAt(int index) const;
+  Block* HeadBlock() const { return GetBlockAt(0); }
+  // Props found by init; not updated afterwards.
+  int32_t PropCount() const { return _propCount; }
+
+  const std::vector<engine::Ref<Block>>& blocks() const { return _blocks; }
+  const PropSet& props() const { return _props; }
+
+  void Update() override;
+
+ private:
+  std::vector<engine::Ref<Block>> _blocks;
+  PropSet _props;
+  int32_t _propCount = 0;
+  engine::Ref<engine::Transform> _player;
+  bool _initialised = false;
+};
+
+}  // namespace game

@@ -1,0 +1,46 @@
+#pragma once
+// PropSet: a set of props that is walked in the order the props were added, so that runs are
+// reproducible (a pointer-hashed set would walk in address order). Add, Remove and Contains
+// are constant time; a prop whose object has died stays in the set until it is removed, and
+// walks test each entry before use.
+
+#include <cstddef>
+#include <list>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/ref.h"
+
+namespace game {
+
+class Prop;
+
+class PropSet {
+ public:
+  PropSet() = default;
+  // Copies rebuild the index over their own list.
+  PropSet(const PropSet& other);
+  PropSet& operator=(const PropSet& other);
+  PropSet(PropSet&&) noexcept = default;
+  PropSet& operator=(PropSet&&) noexcept = default;
+
+  // False when the prop was already there (nothing changes).
+  bool Add(const engine::Ref<Prop>& prop);
+  // False when the prop was not there.
+  bool Remove(const engine::Ref<Prop>& prop);
+  bool Contains(const engine::Ref<Prop>& prop) const;
+  size_t size() const { return order_.size(); }
+  bool empty() const { return order_.empty(); }
+  void clear();
+
+  // A copy of the entries, in insertion order: for walks that may change the set.
+  std::vector<engine::Ref<Prop>> Snapshot() const;
+  std::list<engine::Ref<Prop>>::const_iterator begin() const { return order_.begin(); }
+  std::list<engine::Ref<Prop>>::const_iterator end() const { return order_.end(); }
+
+ private:
+  std::list<engine::Ref<Prop>> order_;
+  std::unordered_map<const void*, std::list<engine::Ref<Prop>>::iterator> index_;
+};
+
+}  // namespace game
