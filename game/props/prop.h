@@ -1,0 +1,125 @@
+#pragma once
+// Prop: something on the track that the tornado takes. Caught by the tornado's range, it is
+// lifted and swirled around the tornado (the suck-in), then shrunk into the tornado's top (the
+// fade-out) and reported consumed; at the end wall the tornado spits it out again. Props also
+// knock each other loose, knock people over and fall through holes. People and vehicles are
+// subclasses that override some of the virtual operations below.
+//
+// Runs: Start (records the original scale); GetSuckedIn once per physics step, from SetParent
+//   until the fade-out starts or ForceFall; FadeOut once per frame until it reports the prop
+//   consumed; OnCollisionEnter and OnTriggerEnter inside the physics step's reports.
+// Touches: its own body (kinematic and gravity flags, position, velocity), collider and layer
+//   ("Prop", "SpatProp"); its object's parent (the tornado's Top during the fade-out); the
+//   bodies of the props it touches (AfterCollision); the physics world's ignored pairs (holes);
+//   the level manager through owner->owner (handleSuckedObject, handleConsumedObject).
+// Ends: the suck-in ends when the fade-out starts, on ForceFall, or with the object; the
+//   fade-out when it reports the prop consumed, or with the object (the game manager
+//   deactivates a consumed prop).
+// Faults: the fade-out and ForceFall use the tornado stored by SetParent: on a prop never
+//   taken they raise a script error. A prop without an owning level reports nothing; after its
+//   fade-out it stays, shrunk, under the tornado's Top.
+
+#include <cstdint>
+#include <memory>
+
+#include <glm/vec3.hpp>
+
+#include "engine/content/type_builder_fwd.h"
+#include "engine/core/ref.h"
+#include "engine/core/routine.h"
+#include "engine/physics/bounds.h"
+#include "game/props/collectable_object.h"
+
+namespace engine {
+class Collider;
+class Rigidbody;
+struct Collision;
+}  // namespace engine
+
+namespace game {
+
+class Configs;
+class Tornado;
+
+class Prop : public CollectableObject {
+ public:
+  // Physics layers of a prop on the track (and after landing) and of one in flight to the wall.
+  static constexpr const char* kPropLayer = "Prop";
+  static constexpr const char* kSpatPropLayer = "SpatProp";
+
+  static void Describe(engine::TypeBuilder<Prop>& type);
+
+  // World bounds of the collider, taken at Init.
+  engine::Bounds OrigBounds;
+
+  bool IsDestroyed() const { return _destroyed; }
+  bool IsActivated() const { return _activated; }
+  int32_t Size() const { return _size; }
+  const glm::vec3& OriginalScale() const { return _originalScale; }
+  // The collider on the prop's own object, looked up again when the cached one is gone; null
+  // when there is none.
+  engine::Collider* Collider();
+  // The body GetRigidbody() gives, cached the same way; null when there is none.
+  engine::Rigidbody* Rigidbody();
+  const glm::vec3& LastDelta() const { return _lastDelta; }
+
+  // Virtual operations in this order (disappear and hitObstacle come from CollectableObject).
+  void disappear() override {}
+  // Stops this prop's collider from colliding with the collider on `obj`'s parent object
+  // (the ground piece a hole cuts through). Null is ignored.
+  void hitObstacle(CollectableObject* obj) override;
+  // Reports the prop sucked, then starts the suck-in unless the prop is already taken.
+  virtual void SetParent(Tornado& tornado);
+  // Puts the object on layer "Prop" and records OrigBounds.
+  virtual void Init();
+  virtual void Activate();
+  // Shows the prop again in its original pose, without physics, on layer "SpatProp".
+  virtual void PrepareForSpit();
+  // Gives the prop back to physics on layer "Prop".
+  virtual void PostSpit();
+  virtual void PreFadeOut() {}
+  // Base: makes the body non-kinematic. `col` may be an empty report.
+  virtual void AfterCollision(const engine::Collision& col, Prop& other);
+  // Base: moves the body's position by t (world units).
+  virtual void ApplyTranslation(const glm::vec3& t);
+  // Base: the body on the prop's own object.
+  virtual engine::Rigidbody* GetRigidbody();
+  // True for people (overridden there); the trigger rules knock people over.
+  virtual bool IsPeople() const { return false; }
+
+  // Makes the body non-kinematic with gravity on; leaves the activation flag alone.
+  void ForceActivate();
+  // Ends the suck-in and flings the prop away from the tornado's axis under gravity.
+  void ForceFall();
+  // Starts FadeOut on this prop.
+  void ForceFadeOut();
+
+  // The suck-in: one step per physics step (the first inside the start call).
+  engine::Routine GetSuckedIn();
+  // The fade-out into the tornado's Top: one step per frame (the first inside the start call).
+  engine::Routine FadeOut();
+
+  void Start() override;
+  void OnCollisionEnter(const engine::Collision& collision) override;
+  void OnTriggerEnter(engine::Collider& other) override;
+
+ protected:
+  bool _destroyed = false;  // set when the suck-in starts; never cleared
+  bool _activated = false;
+
+ private:
+  // Fields in the declared order (content sets _config and _size).
+  engine::Ref<Tornado> _tornado;
+  engine::Ref<engine::Rigidbody> _rigidbody;
+  engine::Ref<engine::Collider> _collider;
+  std::shared_ptr<const Configs> _config;
+  int32_t _size = 0;
+  // TODO(props): keep in engine::RuntimeState once it lands, so that a copy starts without it.
+  engine::RoutineHandle _suckRoutine;
+  glm::vec3 _originalScale{1.0f};
+  glm::vec3 _lastDelta{0.0f};
+
+  void SetLayerByName(const char* layer);
+};
+
+}  // namespace game
