@@ -8,6 +8,7 @@
 // Faults: a missing template, a template whose root lacks the dialog component, or a missing
 // required parent throws engine::ScriptError naming what is missing; nothing is left behind.
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -55,6 +56,10 @@ engine::Tween PopIn(engine::Transform& panel, float duration);
 // Tweens the panel's local scale to 0 over `duration` seconds of unscaled time with the in-back
 // ease; the caller attaches what runs at its end.
 engine::Tween PopOut(engine::Transform& panel, float duration);
+
+// The end of every pop-out: invokes `callback` when set, then destroys `dialog` (also when the
+// callback throws; the exception then goes on to the tween's guard, which logs it).
+void CallBackAndDestroy(engine::SceneObject& dialog, const std::function<void()>& callback);
 
 // Thrown for a template root without its dialog component (defined in the .cpp, after the
 // copy is destroyed).

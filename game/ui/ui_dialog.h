@@ -85,8 +85,8 @@ engine::Ref<T> UIDialog::create() {
 
 template <typename T>
 engine::Ref<T> UIDialog::show(UIDialogCallback callback) {
-  engine::Ref<T> dialog = create<T>();
-  return dialog->template showClass<T>(std::move(callback));
+  engine::Ref<T> made = create<T>();
+  return made->template showClass<T>(std::move(callback));
 }
 
 template <typename T>

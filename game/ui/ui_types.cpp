@@ -1,11 +1,24 @@
 #include "engine/content/type_builder.h"
 #include "engine/content/type_registry.h"
 #include "game/core/game_types.h"
+#include "game/ui/end_game_dialog.h"
+#include "game/ui/fail_dialog.h"
+#include "game/ui/hud_dialog.h"
+#include "game/ui/level_start_dialog.h"
+#include "game/ui/scene_transition.h"
+#include "game/ui/success_dialog.h"
+#include "game/ui/ui_dialog.h"
 
 namespace game {
 
 void RegisterUiTypes(engine::TypeRegistry& registry) {
-  (void)registry;
+  registry.AddComponent<UIDialog>();
+  registry.AddComponent<HUDDialog>();
+  registry.AddComponent<LevelStartDialog>();
+  registry.AddComponent<EndGameDialog>();
+  registry.AddComponent<SuccessDialog>();
+  registry.AddComponent<FailDialog>();
+  registry.AddComponent<SceneTransition>();
 }
 
 }  // namespace game
