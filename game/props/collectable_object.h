@@ -8,8 +8,8 @@
 // Touches: the owning level's level manager (handleCollectObject) when the player's body, a
 //   collider tagged "Player", enters its trigger; a person entering it gets hitObstacle(this).
 // Ends: nothing of its own runs over time.
-// Faults: an object without an owning level, or a level without a level manager, reports
-//   nothing; it still calls disappear().
+// Faults: a player touching an object without an owning level, or whose level has no level
+//   manager, raises a script error naming the object (and disappear() is not called).
 
 #include "engine/content/type_builder_fwd.h"
 #include "game/core/collectable_type.h"

@@ -90,6 +90,8 @@ class EndBlock : public Block {
  private:
   // The row callback of the spit: pops the label of wall block k.
   void OnStackIndex(int32_t k);
+  // The tuning, or a script error naming the block when the content sets none.
+  const Configs& Tuning() const;
 
   engine::Ref<engine::Transform> _wallStackParent;
   engine::Ref<engine::Transform> _tornadoParent;

@@ -120,6 +120,10 @@ class Prop : public CollectableObject {
   glm::vec3 _lastDelta{0.0f};
 
   void SetLayerByName(const char* layer);
+  // Rigidbody() and the tuning, or a script error naming the prop when the content has none.
+  engine::Rigidbody& Body();
+  const Configs& Config() const;
+  Tornado& TakenBy() const;
 };
 
 }  // namespace game

@@ -1,11 +1,22 @@
 #include "engine/content/type_builder.h"
 #include "engine/content/type_registry.h"
 #include "game/core/game_types.h"
+#include "game/props/collectable_object.h"
+#include "game/props/end_block.h"
+#include "game/props/end_wall_stack_block.h"
+#include "game/props/hole.h"
+#include "game/props/prop.h"
+#include "game/props/tornado.h"
 
 namespace game {
 
 void RegisterPropsTypes(engine::TypeRegistry& registry) {
-  (void)registry;
+  registry.AddComponent<CollectableObject>();
+  registry.AddComponent<Hole>();
+  registry.AddComponent<Prop>();
+  registry.AddComponent<Tornado>();
+  registry.AddComponent<EndBlock>();
+  registry.AddComponent<EndWallStackBlock>();
 }
 
 }  // namespace game
