@@ -34,6 +34,7 @@
 
 namespace engine {
 class Camera;
+class Input;
 class SceneObject;
 class Template;
 class Transform;
@@ -54,6 +55,7 @@ class EndBlock;
 class LevelManager;
 class Player;
 class Prop;
+struct StarFlightSetup;
 class Tornado;
 
 class GameManager : public engine::Component {
@@ -126,7 +128,12 @@ class GameManager : public engine::Component {
   void OnDestroy() override;
 
  private:
-  engine::Routine StartRoutine();
+  // The start routine: steps run from Start until the first touch.
+  engine::Routine RunStart();
+  // The press that starts the run: the primary pointer held while the game is not paused (the
+  // consent popup pauses it, and the press that answers the popup must not start the run).
+  bool StartPressed() const;
+  const std::shared_ptr<const StarFlightSetup>& StarSetup();
 
   std::shared_ptr<const Configs> _gameConfig;
   engine::Ref<engine::Camera> _camera;
@@ -144,6 +151,10 @@ class GameManager : public engine::Component {
   bool _finished = false;
   std::vector<engine::Ref<Prop>> _collectedProps;
   PropSet _floatingObjects;
+  // Run-time only: the engine's input, looked up once; the star flights' shared setup.
+  // TODO(core): hold these in engine::RuntimeState once it lands.
+  engine::Input* _input = nullptr;
+  std::shared_ptr<const StarFlightSetup> _starFlight;
 };
 
 }  // namespace game
