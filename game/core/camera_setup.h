@@ -13,8 +13,8 @@
 // Touches: the active flags of the shots' objects; follow and look-at of the stair-follow and
 //          result shots; follow of every in-game shot (StopFollowInGame).
 // Ends:    no routines, no tweens.
-// Faults:  a shot left unset or destroyed is a script error naming the rig when an operation
-//          reaches it; the shots switched before it keep their new state.
+// Faults:  a shot left unset or destroyed is a script error (engine::ScriptError) when an
+//          operation reaches it; the shots switched before it keep their new state.
 
 #include <vector>
 
