@@ -118,6 +118,20 @@ class PropsTest : public ::testing::Test {
     return *object.GetComponent<Prop>();
   }
 
+  // `count` copies of one box prop template, not yet placed; inactive (as consumed props are)
+  // when `hidden`.
+  std::vector<engine::Ref<Prop>> MakeProps(int count, int size = 0, bool hidden = true) {
+    std::vector<engine::Ref<Prop>> props;
+    Prop& first = MakeProp("Many", glm::vec3(0.0f), size);
+    const engine::SceneObject& source = first.object();
+    props.emplace_back(&first);
+    for (int i = 1; i < count; ++i) props.emplace_back(engine_->Instantiate(source).GetComponent<Prop>());
+    if (hidden) {
+      for (auto& prop : props) prop->object().SetActive(false);
+    }
+    return props;
+  }
+
   // A tornado body (kinematic, no gravity) with a range trigger of `range` radius and a Top
   // `topHeight` above its base.
   Tornado& MakeTornado(const glm::vec3& position, float range = 2.0f, float topHeight = 4.0f) {
