@@ -1,0 +1,225 @@
+#include "game_scene_fixture.h"
+
+#include <cmath>
+#include <sstream>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/camera/camera_system.h"
+#include "engine/camera/camera_types.h"
+#include "engine/core/culture.h"
+#include "engine/input/input.h"
+#include "engine/input/synthetic_events.h"
+#include "engine/physics/physics_types.h"
+#include "engine/physics/physics_world.h"
+#include "engine/prefs/preferences.h"
+#include "engine/render/render_system.h"
+#include "engine/render/render_types.h"
+#include "engine/tween/tween_system.h"
+#include "engine/ui/ui_system.h"
+#include "engine/ui/ui_types.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_types.h"
+#include "game/core/level_manager.h"
+#include "game/core/player.h"
+
+namespace game::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Slurp(const fs::path& file) {
+  std::ifstream in(file);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// Test blocks: 10 m of track with a trigger over it; the start block has none, so that the
+// tornado standing on it reports nothing.
+constexpr const char* kBlock = R"({"name": "Block", "components": [
+  {"type": "Block", "fields": {"state": "DEFAULT"}},
+  {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [10, 6, 10], "center": [0, 3, 0]}}]})";
+constexpr const char* kStartBlock = R"({"name": "Start", "components": [{"type": "Block"}]})";
+constexpr const char* kProp = R"({"name": "Prop", "layer": "Prop", "components": [
+  {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+  {"type": "BoxCollider", "fields": {"size": [0.5, 0.5, 0.5]}},
+  {"type": "Prop", "fields": {"_config": "assets/Configs", "_size": 0}}]})";
+constexpr const char* kHole = R"({"name": "HoleGround", "layer": "Ground", "components": [
+  {"type": "BoxCollider", "fields": {"size": [3, 1, 3], "center": [0, -0.5, 0]}}], "children": [
+  {"name": "Hole", "tag": "Hole", "components": [
+    {"type": "Hole", "fields": {"type": "Hole"}},
+    {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [3, 2, 3], "center": [0, 1, 0]}}]}]})";
+constexpr const char* kStar = R"({"name": "Star", "scale": [0.02, 0.02, 0.02]})";
+
+// The scene around the level: the game manager first, as in the shipped scene.
+constexpr const char* kScene = R"({"objects": [
+{"name": "GameManager", "components": [{"type": "GameManager", "fields": {
+  "levelManager": "LevelManager", "player": "Tornado", "tornado": "Tornado",
+  "_gameConfig": "assets/Configs", "_camera": "Main Camera", "_canvas": "Canvas", "_cameraSetup": "Cameras",
+  "_collectedPropsParent": "Collected", "_starTemplate": "templates/Test/Star", "_starTarget": "StarTarget",
+  "_currencyText": "Canvas/Money", "_currencyIconTransform": "Canvas/Icon"}}]},
+{"name": "LevelManager", "components": [{"type": "LevelManager", "fields": {
+  "levels": LEVELS,
+  "onBlockEnter": [{"object": "GameManager", "component": "GameManager", "method": "onStateChange"}],
+  "onCollectObject": [{"object": "GameManager", "component": "GameManager", "method": "onCollect"}],
+  "onConsumedObject": [{"object": "GameManager", "component": "GameManager", "method": "onConsume"}],
+  "onSuckedObject": [{"object": "GameManager", "component": "GameManager", "method": "onSuck"}]}}]},
+{"name": "Tornado", "tag": "Player", "layer": "Tornado", "position": [0, 0.5, 0], "components": [
+  {"type": "Rigidbody", "fields": {"mass": 1, "useGravity": false}},
+  {"type": "SphereCollider", "fields": {"radius": 0.5}},
+  {"type": "Player", "fields": {"controller": "Controller", "rBody": "Tornado", "xLimit": 4}},
+  {"type": "Tornado", "fields": {"_rangeCollider": "Tornado/Range", "_top": "Tornado/Top", "_player": "Tornado"}}],
+ "children": [
+  {"name": "Range", "components": [{"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 1.5}}]},
+  {"name": "Top", "position": [0, 3, 0]}]},
+{"name": "Controller", "components": [{"type": "BasicController", "fields": {"positioner": "Canvas/Positioner"}}]},
+{"name": "Main Camera", "position": [0, 8, -10], "rotation": [30, 0, 0], "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
+{"name": "Cameras", "components": [{"type": "CameraSetup", "fields": {
+  "_inGameCameras": ["Cameras/Stage 0", "Cameras/Stage 1", "Cameras/Stage 2", "Cameras/Stage 3", "Cameras/Stage 4"],
+  "_endGameCamera": "Cameras/End", "_stairFollowCamera": "Cameras/Stair", "_failCamera": "Cameras/Fail",
+  "_resultCamera": "Cameras/Result"}}],
+ "children": [
+  {"name": "Stage 0", "components": [{"type": "VirtualCamera", "fields": {"follow": "Tornado"}}]},
+  {"name": "Stage 1", "active": false, "components": [{"type": "VirtualCamera", "fields": {"follow": "Tornado"}}]},
+  {"name": "Stage 2", "active": false, "components": [{"type": "VirtualCamera", "fields": {"follow": "Tornado"}}]},
+  {"name": "Stage 3", "active": false, "components": [{"type": "VirtualCamera", "fields": {"follow": "Tornado"}}]},
+  {"name": "Stage 4", "active": false, "components": [{"type": "VirtualCamera", "fields": {"follow": "Tornado"}}]},
+  {"name": "End", "active": false, "components": [{"type": "VirtualCamera"}]},
+  {"name": "Stair", "active": false, "components": [{"type": "VirtualCamera"}]},
+  {"name": "Fail", "active": false, "components": [{"type": "VirtualCamera"}]},
+  {"name": "Result", "active": false, "components": [{"type": "VirtualCamera"}]}]},
+{"name": "Canvas", "components": [{"type": "Canvas"}, {"type": "RectTransform"}], "children": [
+  {"name": "Money", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "0"}}]},
+  {"name": "Icon", "components": [{"type": "RectTransform", "fields": {"anchorMin": [1, 1], "anchorMax": [1, 1], "anchoredPosition": [-150, -150]}}]},
+  {"name": "Positioner", "components": [{"type": "RectTransform"}]}]},
+{"name": "Collected"},
+{"name": "StarTarget"}
+]})";
+
+void CopyTree(const fs::path& from, const fs::path& to) {
+  fs::create_directories(to);
+  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+}
+
+}  // namespace
+
+GameSceneTest::GameSceneTest() {
+  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  root = fs::path(::testing::TempDir()) / (std::string("game-") + info->test_suite_name() + "-" + info->name());
+  fs::remove_all(root);
+  const fs::path shipped = fs::path(TORNADO_SOURCE_DIR) / "content";
+  fs::create_directories(root / "content" / "resources");
+  fs::create_directories(root / "content" / "assets");
+  fs::copy_file(shipped / "project.json", root / "content" / "project.json");
+  fs::copy_file(shipped / "assets" / "Configs.json", root / "content" / "assets" / "Configs.json");
+  CopyTree(shipped / "assets" / "ui", root / "content" / "assets" / "ui");
+  for (const auto& entry : fs::directory_iterator(shipped / "resources")) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), root / "content" / "resources" / entry.path().filename());
+  }
+  Write("templates/Test/Block.json", kBlock);
+  Write("templates/Test/Start.json", kStartBlock);
+  Write("templates/Test/Prop.json", kProp);
+  Write("templates/Test/Hole.json", kHole);
+  Write("templates/Test/Star.json", kStar);
+
+  engine::RegisterPhysicsTypes(registry);
+  engine::RegisterRenderTypes(registry);
+  engine::RegisterCameraTypes(registry);
+  engine::ui::RegisterUiTypes(registry);
+  RegisterGameTypes(registry);
+  store = engine::PreferenceStore::Open(root / "data" / "prefs.sqlite");
+  if (!store) throw std::runtime_error("no preference store");
+}
+
+GameSceneTest::~GameSceneTest() {
+  engine.reset();
+  store.reset();
+  engine::Culture::SetCurrent(engine::Culture::Invariant());
+  std::error_code ec;
+  fs::remove_all(root, ec);
+}
+
+void GameSceneTest::TearDown() {
+  if (!expectErrors) {
+    EXPECT_EQ(log.Lines(engine::LogLevel::Error), std::vector<std::string>{});
+  }
+}
+
+void GameSceneTest::Write(const std::string& path, const std::string& text) {
+  const fs::path file = root / "content" / path;
+  fs::create_directories(file.parent_path());
+  std::ofstream(file) << text;
+}
+
+void GameSceneTest::Tune(const std::string& fields) {
+  const fs::path file = root / "content" / "assets" / "Configs.json";
+  nlohmann::json asset = nlohmann::json::parse(Slurp(file), nullptr, true, /*ignore_comments=*/true);
+  const nlohmann::json changes = nlohmann::json::parse(fields);
+  for (const auto& [key, value] : changes.items()) asset["fields"][key] = value;
+  std::ofstream(file) << asset.dump(1);
+}
+
+void GameSceneTest::WriteLevel(const std::string& name, const std::string& children) {
+  Write("templates/Test/" + name + ".json",
+        R"({"name": ")" + name + R"(", "components": [{"type": "Level"}], "children": )" + children + "}");
+}
+
+void GameSceneTest::Launch(const std::vector<std::string>& levels) {
+  engine.reset();
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& level : levels) list.push_back("templates/Test/" + level);
+  std::string scene = kScene;
+  scene.replace(scene.find("LEVELS"), 6, list.dump());
+  Write("scenes/Main.json", scene);
+
+  engine = std::make_unique<engine::Engine>();
+  content = &engine->AddSystem<engine::Content>(*engine, registry, root / "content");
+  if (!content->LoadProject().empty()) throw std::runtime_error("project.json does not load");
+  engine->AddSystem<engine::Preferences>(*store);
+  input = &engine->AddSystem<engine::Input>(*engine);
+  engine->AddSystem<engine::ui::UiSystem>(*engine);
+  engine->AddSystem<engine::PhysicsWorld>(engine::PhysicsSettingsFrom(content->Project()));
+  engine->AddSystem<engine::TweenSystem>(*engine);
+  engine->AddSystem<engine::CameraSystem>(*engine);
+  engine->AddSystem<engine::RenderSystem>(*engine, nullptr);
+  content->InstallSceneLoader();
+  if (!engine->LoadScene("Main")) throw std::runtime_error("the test scene does not load");
+}
+
+void GameSceneTest::Frames(int count) {
+  for (int i = 0; i < count; ++i) engine->RunFrame();
+}
+
+void GameSceneTest::Seconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds * 60.0 - 1e-6))); }
+
+void GameSceneTest::Press() {
+  input->Push(engine::synthetic::PointerDown(270, 480));
+  engine->RunFrame();
+}
+
+void GameSceneTest::Release() {
+  input->Push(engine::synthetic::PointerUp(270, 480));
+  engine->RunFrame();
+}
+
+void GameSceneTest::PressKey(int key) {
+  input->Push(engine::synthetic::KeyDown(static_cast<engine::Key>(key)));
+  engine->RunFrame();
+  input->Push(engine::synthetic::KeyUp(static_cast<engine::Key>(key)));
+  engine->RunFrame();
+}
+
+engine::SceneObject* GameSceneTest::Find(const std::string& name) const { return engine->Find(name); }
+
+engine::SceneObject& GameSceneTest::Tornado() const { return *engine->Find("Tornado"); }
+
+GameManager& GameSceneTest::Manager() const { return *GameManager::instance; }
+
+LevelManager& GameSceneTest::Levels() const { return *engine->Find("LevelManager")->GetComponent<LevelManager>(); }
+
+Player& GameSceneTest::PlayerOf() const { return *Tornado().GetComponent<Player>(); }
+
+}  // namespace game::testing
