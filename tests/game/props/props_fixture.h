@@ -122,6 +122,7 @@ class PropsTest : public ::testing::Test {
   // when `hidden`.
   std::vector<engine::Ref<Prop>> MakeProps(int count, int size = 0, bool hidden = true) {
     std::vector<engine::Ref<Prop>> props;
+    if (count <= 0) return props;
     Prop& first = MakeProp("Many", glm::vec3(0.0f), size);
     const engine::SceneObject& source = first.object();
     props.emplace_back(&first);
@@ -182,6 +183,7 @@ class PropsTest : public ::testing::Test {
   engine::Engine& engine() { return *engine_; }
   engine::PhysicsWorld& physics() { return *physics_; }
 
+  engine::CaptureLog quiet_;  // keeps the console quiet; tests capture what they check
   engine::TypeRegistry registry_;
   std::unique_ptr<engine::Engine> engine_;
   engine::PhysicsWorld* physics_ = nullptr;
