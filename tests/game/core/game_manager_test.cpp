@@ -240,5 +240,39 @@ TEST_F(GameManagerTest, PropsSweptUpOnTheWayPayStarsAndCountTowardGrowth) {
   EXPECT_EQ(Manager().Money(), 0);
 }
 
+TEST_F(GameManagerTest, TheEndBlockAdvancesTheLevelAtOnceAndTheEndSequenceOpensTheSuccessDialog) {
+  std::string row;
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) row += ", ";
+    row += R"({"template": "templates/Test/Prop", "name": "R)" + std::to_string(i) + R"(", "position": [0, 0.25, )" +
+           std::to_string(2 * i - 2) + "]}";
+  }
+  WriteLevel("Level", R"([{"template": "templates/Test/Start", "name": "Start"},
+    {"template": "templates/Test/Block", "name": "Block 1", "position": [0, 0, 10], "children": [)" + row + R"(]},
+    {"template": "templates/Test/End", "name": "End", "position": [0, 0, 20]}])");
+  store->SetInt(LevelManager::CurrentLevelKey, 4);
+  store->SetInt(GameManager::moneyKey, 100);
+  Launch({"Level"});
+  Frames(2);
+  Press();
+  for (int i = 0; i < 900 && !Manager().finished(); ++i) Frames(1);
+  ASSERT_TRUE(Manager().finished());
+  EXPECT_EQ(Manager().currentState, BlockState::END);
+  EXPECT_EQ(store->GetInt(LevelManager::CurrentLevelKey), 5);
+  EXPECT_FALSE(PlayerOf().Enabled());
+
+  // A second END entry changes nothing.
+  Levels().handleBlockEnter(*Levels().CurrentBlock());
+  EXPECT_EQ(store->GetInt(LevelManager::CurrentLevelKey), 5);
+
+  for (int i = 0; i < 60 * 30 && Find("SuccessDialog") == nullptr; ++i) Frames(1);
+  ASSERT_NE(Find("SuccessDialog"), nullptr);
+  EXPECT_NEAR(Tornado().transform().Position().z, 20.0f, 0.05f);
+  EXPECT_EQ(Manager().Stars(), 3);
+  EXPECT_EQ(Manager().collectedProps().size(), 3u);
+  EXPECT_EQ(Manager().Money(), 100);
+  EXPECT_TRUE(log.Contains("Wall created"));
+}
+
 }  // namespace
 }  // namespace game

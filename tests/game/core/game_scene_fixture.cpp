@@ -53,6 +53,18 @@ constexpr const char* kHole = R"({"name": "HoleGround", "layer": "Ground", "comp
     {"type": "Hole", "fields": {"type": "Hole"}},
     {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [3, 2, 3], "center": [0, 1, 0]}}]}]})";
 constexpr const char* kStar = R"({"name": "Star", "scale": [0.02, 0.02, 0.02]})";
+// The final block: the tornado stops 4 m into it, the wall rises 6 m further on.
+constexpr const char* kEnd = R"({"name": "End", "components": [
+  {"type": "EndBlock", "fields": {"state": "END", "_wallStackParent": "End/Wall", "_tornadoParent": "End/Stop",
+    "_stackColors": ["#ff4040ff", "#40ff40ff", "#4040ffff"], "_defaultMaterial": "assets/Test/Wall",
+    "_config": "assets/Configs", "_blockTemplate": "templates/Test/WallBlock"}},
+  {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [10, 6, 10], "center": [0, 3, 0]}}],
+ "children": [{"name": "Stop", "position": [0, 0.5, 0]}, {"name": "Wall", "position": [0, 0, 6]}]})";
+constexpr const char* kWallBlock = R"({"name": "WallBlock", "components": [
+  {"type": "MeshRenderer", "fields": {"mesh": "Box", "material": "assets/Test/Wall"}},
+  {"type": "EndWallStackBlock", "fields": {"_textTemplate": "templates/Test/Label", "_textParent": "WallBlock/Label"}}],
+ "children": [{"name": "Label", "position": [0, 0.5, -0.5]}]})";
+constexpr const char* kLabel = R"({"name": "Label", "components": [{"type": "WorldLabel"}]})";
 
 // The scene around the level: the game manager first, as in the shipped scene.
 constexpr const char* kScene = R"({"objects": [
@@ -124,6 +136,10 @@ GameSceneTest::GameSceneTest() {
   Write("templates/Test/Prop.json", kProp);
   Write("templates/Test/Hole.json", kHole);
   Write("templates/Test/Star.json", kStar);
+  Write("templates/Test/End.json", kEnd);
+  Write("templates/Test/WallBlock.json", kWallBlock);
+  Write("templates/Test/Label.json", kLabel);
+  Write("assets/Test/Wall.json", R"({"type": "Material", "fields": {"color": [1, 1, 1, 1]}})");
 
   engine::RegisterPhysicsTypes(registry);
   engine::RegisterRenderTypes(registry);
