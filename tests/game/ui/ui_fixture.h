@@ -67,6 +67,7 @@ class UiFixture : public ::testing::Test {
       CopyProjectContent(path);
     }
     WriteScene("Main", "");
+    store_ = engine::PreferenceStore::Open(root_ / "data" / "prefs.sqlite");
     engine::RegisterPhysicsTypes(registry);
     engine::RegisterRenderTypes(registry);
     engine::RegisterCameraTypes(registry);
@@ -100,7 +101,6 @@ class UiFixture : public ::testing::Test {
   // A fresh engine on the scratch content and the store; loads `scene` ("" for none).
   void Start(const std::string& scene = "Main") {
     engine_.reset();
-    if (!store_) store_ = engine::PreferenceStore::Open(root_ / "data" / "prefs.sqlite");
     engine_ = std::make_unique<engine::Engine>();
     auto& content = engine_->AddSystem<engine::Content>(*engine_, registry, root_ / "content");
     ASSERT_TRUE(content.LoadProject().empty());
