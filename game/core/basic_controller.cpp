@@ -1,19 +1,12 @@
 #include "game/core/basic_controller.h"
 
-#include <algorithm>
-
 #include "engine/content/type_builder.h"
 #include "engine/core/transform.h"
 #include "engine/ui/pointer_handlers.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/configs.h"
 
 namespace game {
-
-namespace {
-
-float Lerp(float a, float b, float f) { return a + (b - a) * std::clamp(f, 0.0f, 1.0f); }
-
-}  // namespace
 
 void BasicController::Describe(engine::TypeBuilder<BasicController>& type) {
   type.Base<ControllerBase>()
