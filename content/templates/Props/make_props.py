@@ -1,0 +1,193 @@
+#!/usr/bin/env python3
+"""Writes the prop templates under templates/Props/, the end block (templates/EndBlock) with its
+wall block and multiplier label (templates/EndWall/), and the props' materials (assets/props/).
+
+Every prop stands on its base at y = 0 (the floor's top), faces +z, and carries on its root:
+a kinematic Rigidbody (asleep until the tornado or a heavier prop wakes it), one BoxCollider
+fitted around its visual parts, and a Prop with its size class. Mass doubles per size class.
+The output is deterministic: run it after changing the tables below and diff the JSON.
+"""
+
+import json
+from pathlib import Path
+
+CONTENT = Path(__file__).resolve().parents[2]
+CONFIG = "assets/Configs"
+
+MATERIALS = {
+    "Bark": [0.52, 0.36, 0.24, 1], "Leaf": [0.33, 0.68, 0.34, 1], "LeafDark": [0.24, 0.55, 0.3, 1],
+    "Orange": [1.0, 0.52, 0.12, 1], "White": [0.97, 0.97, 0.97, 1], "Steel": [0.55, 0.58, 0.63, 1],
+    "Dark": [0.18, 0.18, 0.22, 1], "Red": [0.88, 0.24, 0.22, 1], "Blue": [0.3, 0.55, 0.92, 1],
+    "Yellow": [0.99, 0.8, 0.2, 1], "Wood": [0.76, 0.55, 0.33, 1], "Brick": [0.8, 0.45, 0.36, 1],
+    "Roof": [0.45, 0.24, 0.26, 1], "Green": [0.25, 0.6, 0.35, 1], "Skin": [0.98, 0.82, 0.68, 1],
+    "WallBlock": [1, 1, 1, 1],
+}
+
+# Wall block colours (from the bottom step up; the first group takes colour 0, later groups
+# cycle through the others).
+STACK_COLOURS = ["#f46b6b", "#faa854", "#fadb5c", "#8fdb75", "#6bbdf5", "#a885f0"]
+
+
+def mat(name):
+    return "assets/props/" + name
+
+
+def part(name, mesh, material, position, scale, rotation=None):
+    o = {"name": name, "position": [round(v, 3) for v in position], "scale": [round(v, 3) for v in scale]}
+    if rotation:
+        o["rotation"] = rotation
+    o["components"] = [{"type": "MeshRenderer", "fields": {"mesh": mesh, "material": mat(material)}}]
+    return o
+
+
+def wheels(half_width, length, radius, y=None):
+    """Four wheels (cylinders turned onto their side) at the corners of a vehicle."""
+    y = radius if y is None else y
+    z = length / 2 - radius * 1.6
+    return [part("Wheel %s" % tag, "Cylinder", "Dark", (sx * half_width, y, sz * z), (radius * 2, 0.25, radius * 2),
+                 rotation=[0, 0, 90])
+            for tag, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("BL", -1, -1), ("BR", 1, -1))]
+
+
+def prop(name, size, collider_size, parts, comment):
+    collider = {"size": [round(v, 3) for v in collider_size], "center": [0, round(collider_size[1] / 2, 3), 0]}
+    return comment, {
+        "name": name, "layer": "Prop",
+        "components": [
+            {"type": "Rigidbody", "fields": {"mass": float(2 ** size), "isKinematic": True}},
+            {"type": "BoxCollider", "fields": collider},
+            {"type": "Prop", "fields": {"_config": CONFIG, "_size": size}},
+        ],
+        "children": parts,
+    }
+
+
+PROPS = [
+    # ---- Size class 0: things a small tornado can take.
+    prop("Cone", 0, (0.5, 0.8, 0.5), [
+        part("Base", "Box", "Orange", (0, 0.03, 0), (0.55, 0.06, 0.55)),
+        part("Body", "Cone", "Orange", (0, 0.42, 0), (0.42, 0.75, 0.42)),
+        part("Stripe", "Cylinder", "White", (0, 0.42, 0), (0.27, 0.1, 0.27)),
+    ], "a traffic cone"),
+    prop("Bin", 0, (0.6, 0.9, 0.6), [
+        part("Body", "Cylinder", "Green", (0, 0.4, 0), (0.55, 0.8, 0.55)),
+        part("Lid", "Cylinder", "Dark", (0, 0.84, 0), (0.6, 0.08, 0.6)),
+    ], "a litter bin"),
+    prop("Person", 0, (0.5, 1.45, 0.5), [
+        part("Legs", "Capsule", "Blue", (0, 0.4, 0), (0.8, 0.8, 0.8)),
+        part("Body", "Capsule", "Red", (0, 0.85, 0), (0.95, 0.75, 0.95)),
+        part("Head", "Sphere", "Skin", (0, 1.28, 0), (0.32, 0.32, 0.32)),
+    ], "a passer-by (a plain prop until people get their ragdoll)"),
+    prop("Crate", 0, (0.7, 0.7, 0.7), [
+        part("Box", "Box", "Wood", (0, 0.35, 0), (0.7, 0.7, 0.7)),
+        part("Band", "Box", "Bark", (0, 0.35, 0), (0.72, 0.12, 0.72)),
+    ], "a wooden crate"),
+    prop("Barrel", 0, (0.6, 0.85, 0.6), [
+        part("Body", "Cylinder", "Red", (0, 0.42, 0), (0.6, 0.85, 0.6)),
+        part("Ring Low", "Cylinder", "Steel", (0, 0.2, 0), (0.62, 0.05, 0.62)),
+        part("Ring High", "Cylinder", "Steel", (0, 0.65, 0), (0.62, 0.05, 0.62)),
+    ], "an oil barrel"),
+    # ---- Size class 1.
+    prop("Bench", 1, (1.4, 0.9, 0.5), [
+        part("Seat", "Box", "Wood", (0, 0.45, 0), (1.4, 0.08, 0.45)),
+        part("Back", "Box", "Wood", (0, 0.72, 0.2), (1.4, 0.35, 0.06)),
+        part("Leg L", "Box", "Dark", (-0.6, 0.22, 0), (0.08, 0.44, 0.42)),
+        part("Leg R", "Box", "Dark", (0.6, 0.22, 0), (0.08, 0.44, 0.42)),
+    ], "a park bench"),
+    prop("Car", 1, (0.95, 1.05, 1.9), [
+        part("Body", "Box", "Red", (0, 0.45, 0), (0.95, 0.5, 1.9)),
+        part("Cabin", "Box", "Steel", (0, 0.85, -0.1), (0.85, 0.38, 1.0)),
+        part("Windscreen", "Box", "Blue", (0, 0.86, 0.41), (0.8, 0.3, 0.04)),
+    ] + wheels(0.45, 1.9, 0.2), "a small car"),
+    prop("Bush", 1, (1.1, 0.9, 1.1), [
+        part("Leaves", "Sphere", "Leaf", (0, 0.45, 0), (1.1, 0.9, 1.1)),
+        part("Top", "Sphere", "LeafDark", (0.15, 0.7, -0.1), (0.6, 0.5, 0.6)),
+    ], "a round bush"),
+    prop("Lamp", 1, (0.5, 3.0, 0.5), [
+        part("Foot", "Cylinder", "Dark", (0, 0.1, 0), (0.35, 0.2, 0.35)),
+        part("Post", "Cylinder", "Steel", (0, 1.4, 0), (0.12, 2.6, 0.12)),
+        part("Light", "Sphere", "Yellow", (0, 2.82, 0), (0.4, 0.35, 0.4)),
+    ], "a street lamp"),
+    # ---- Size class 2.
+    prop("Van", 2, (1.2, 1.6, 2.8), [
+        part("Body", "Box", "White", (0, 0.9, -0.15), (1.2, 1.3, 2.4)),
+        part("Nose", "Box", "White", (0, 0.6, 1.15), (1.2, 0.7, 0.5)),
+        part("Windscreen", "Box", "Blue", (0, 1.2, 1.06), (1.1, 0.45, 0.04)),
+        part("Stripe", "Box", "Blue", (0, 0.8, -0.15), (1.22, 0.15, 2.3)),
+    ] + wheels(0.55, 2.8, 0.25), "a delivery van"),
+    prop("Tree", 2, (1.6, 3.2, 1.6), [
+        part("Trunk", "Cylinder", "Bark", (0, 0.7, 0), (0.3, 1.4, 0.3)),
+        part("Crown", "Sphere", "Leaf", (0, 2.2, 0), (1.6, 1.8, 1.6)),
+        part("Crown Top", "Sphere", "LeafDark", (0.2, 2.85, 0.1), (0.9, 0.7, 0.9)),
+    ], "a leafy tree"),
+    # ---- Size class 3.
+    prop("Bus", 3, (1.7, 2.3, 5.6), [
+        part("Body", "Box", "Yellow", (0, 1.25, 0), (1.7, 1.9, 5.6)),
+        part("Windows", "Box", "Blue", (0, 1.6, 0), (1.72, 0.55, 5.2)),
+        part("Windscreen", "Box", "Blue", (0, 1.45, 2.8), (1.5, 0.9, 0.04)),
+        part("Roof", "Box", "White", (0, 2.23, 0), (1.6, 0.08, 5.4)),
+    ] + wheels(0.8, 5.6, 0.32), "a city bus"),
+    # ---- Size class 4.
+    prop("House", 4, (3.2, 4.4, 3.2), [
+        part("Walls", "Box", "Brick", (0, 1.3, 0), (3.2, 2.6, 3.2)),
+        part("Roof", "Cone", "Roof", (0, 3.5, 0), (4.2, 1.8, 4.2)),
+        part("Door", "Box", "Wood", (0, 0.6, 1.61), (0.7, 1.2, 0.04)),
+        part("Window L", "Box", "Blue", (-0.9, 1.6, 1.61), (0.6, 0.6, 0.04)),
+        part("Window R", "Box", "Blue", (0.9, 1.6, 1.61), (0.6, 0.6, 0.04)),
+    ], "a small house"),
+]
+
+
+def end_wall():
+    block = {"name": "WallBlock", "components": [
+        {"type": "MeshRenderer", "fields": {"mesh": "Box", "material": mat("WallBlock"), "castShadows": False}},
+        {"type": "EndWallStackBlock", "fields": {"_textTemplate": "templates/EndWall/MultiplierLabel",
+                                                  "_textParent": "WallBlock/Label Anchor"}}],
+        # On the front face (local -z), a little proud of it so the label is never hidden.
+        "children": [{"name": "Label Anchor", "position": [0, 0, -0.52]}]}
+    label = {"name": "MultiplierLabel", "components": [
+        {"type": "WorldLabel", "fields": {"text": "x1.00", "size": 0.7, "resolution": 96, "bold": True,
+                                          "color": [1, 1, 1, 1], "outlineWidth": 5,
+                                          "outlineColor": [0.15, 0.15, 0.25, 1], "alignment": "MiddleCenter"}}]}
+    floor = lambda name, x, sx, y=-0.5, material="assets/demo/TrackDark": {
+        "name": name, "layer": "Ground", "position": [x, y, 0], "scale": [sx, 1, 10.0],
+        "components": [{"type": "MeshRenderer", "fields": {"mesh": "Box", "material": material, "castShadows": False}},
+                       {"type": "BoxCollider", "fields": {"size": [1, 1, 1]}}]}
+    end = {"name": "EndBlock", "components": [
+        {"type": "EndBlock", "fields": {
+            "state": "END", "_wallStackParent": "EndBlock/Wall Foot", "_tornadoParent": "EndBlock/Tornado Stop",
+            "_stackColors": STACK_COLOURS, "_defaultMaterial": mat("WallBlock"), "_config": CONFIG,
+            "_blockTemplate": "templates/EndWall/WallBlock"}},
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [10.0, 8, 10.0], "center": [0, 4, 0]}}],
+        "children": [
+            floor("Floor", 0, 10.0, material="assets/demo/TrackLight"),
+            floor("Kerb L", -5.25, 0.5, y=-0.3, material="assets/demo/Kerb"),
+            floor("Kerb R", 5.25, 0.5, y=-0.3, material="assets/demo/Kerb"),
+            # Step 0 sits on the floor: its centre half a block up. Row 0's props land on the
+            # floor one run in front of it.
+            {"name": "Wall Foot", "position": [0, 0.5, 3.0]},
+            {"name": "Tornado Stop", "position": [0, 0, -3.0]}]}
+    return {"templates/EndWall/WallBlock": ("one step of the end wall; coloured and labelled at run time", block),
+            "templates/EndWall/MultiplierLabel": ("the multiplier on a wall block's front", label),
+            "templates/EndBlock": ("the last block of a level: the tornado stops, the wall rises", end)}
+
+
+def write(path, comment, body):
+    text = "// %s: %s. Written by templates/Props/make_props.py.\n" % (path.split("/")[-1], comment)
+    (CONTENT / (path + ".json")).write_text(text + json.dumps(body) + "\n")
+
+
+def main():
+    (CONTENT / "assets/props").mkdir(parents=True, exist_ok=True)
+    for name, colour in MATERIALS.items():
+        (CONTENT / ("assets/props/%s.json" % name)).write_text(
+            json.dumps({"type": "Material", "fields": {"color": colour}}) + "\n")
+    for comment, body in PROPS:
+        write("templates/Props/" + body["name"], comment, body)
+    (CONTENT / "templates/EndWall").mkdir(parents=True, exist_ok=True)
+    for path, (comment, body) in end_wall().items():
+        write(path, comment, body)
+
+
+if __name__ == "__main__":
+    main()
