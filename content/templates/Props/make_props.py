@@ -21,6 +21,8 @@ MATERIALS = {
     "Yellow": [0.99, 0.8, 0.2, 1], "Wood": [0.76, 0.55, 0.33, 1], "Brick": [0.8, 0.45, 0.36, 1],
     "Roof": [0.45, 0.24, 0.26, 1], "Green": [0.25, 0.6, 0.35, 1], "Skin": [0.98, 0.82, 0.68, 1],
     "WallBlock": [1, 1, 1, 1],
+    # The tornado's inner funnel and its dust ring (scene "Main").
+    "FunnelInner": [0.74, 0.77, 0.84, 0.65], "Dust": [0.78, 0.74, 0.68, 0.45],
 }
 
 # Wall block colours (from the bottom step up; the first group takes colour 0, later groups
