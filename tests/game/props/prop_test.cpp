@@ -7,6 +7,7 @@
 
 #include "engine/physics/collider.h"
 #include "engine/physics/rigidbody.h"
+#include "game/core/game_manager.h"
 #include "game/props/hole.h"
 #include "props_fixture.h"
 
@@ -158,6 +159,52 @@ TEST_F(PropTest, APropTouchingAHoleFallsThroughItsGroundPieceAndThePlayerTouchin
   MakeTornado({0, 2.5f, 8.0f}).transform().SetPosition({0, 0.5f, 0});
   Steps(2);
   EXPECT_EQ(reports.collected, std::vector<std::string>{"Hole"});
+}
+
+TEST_F(PropTest, AHoleHitMakesTheFloatingPropsFlyOffAndFallWithoutEverBeingConsumed) {
+  engine::SceneObject& world = Instantiate("World", R"({"name": "World", "children": [
+      {"name": "GM", "components": [{"type": "GameManager", "enabled": false, "fields": {
+          "_gameConfig": "assets/Configs", "player": {"object": "World/Tornado", "component": "Player"},
+          "tornado": {"object": "World/Tornado", "component": "Tornado"}}}]},
+      {"name": "Tornado", "tag": "Player", "components": [
+          {"type": "Rigidbody", "fields": {"isKinematic": true, "useGravity": false}},
+          {"type": "SphereCollider", "fields": {"radius": 0.5}},
+          {"type": "Player", "enabled": false, "fields": {"rBody": {"object": "World/Tornado", "component": "Rigidbody"}}},
+          {"type": "Tornado", "fields": {"_rangeCollider": {"object": "World/Tornado/Range", "component": "SphereCollider"},
+                                         "_top": "World/Tornado/Top", "_player": {"object": "World/Tornado", "component": "Player"}}}],
+        "children": [{"name": "Range", "components": [{"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 2}}]},
+                     {"name": "Top", "position": [0, 4, 0]}]},
+      {"name": "Ground", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "fields": {"size": [40, 1, 40]}}],
+        "children": [{"name": "Hole", "tag": "Hole", "position": [0, 1.5, 10], "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [2, 2, 2]}}, {"type": "Hole"}]}]}]})");
+  GameManager& gm = *world.transform().Find("GM")->object().GetComponent<GameManager>();
+  engine::Transform& tornado = *world.transform().Find("Tornado");
+  tornado.SetPosition({0, 0.5f, 0});
+  std::vector<Prop*> props = {&MakeProp("Left", {-1.5f, 0.5f, 0}), &MakeProp("Right", {1.5f, 0.5f, 0})};
+  for (Prop* prop : props) Own(*prop);
+  Own(*world.transform().Find("Ground/Hole")->object().GetComponent<Hole>());
+  // The level manager's events, bound in the scene to the game manager's handlers.
+  manager_->onSuckedObject.Add([&gm](Prop& p) { gm.onSuck(p); });
+  manager_->onCollectObject.Add([&gm](CollectableObject& c) { gm.onCollect(c); });
+
+  Steps(10);
+  ASSERT_EQ(reports.sucked.size(), 2u);
+  tornado.SetPosition({0, 0.5f, 10});  // into the hole
+  Steps(1);
+  ASSERT_EQ(reports.collected, std::vector<std::string>{"Hole"});
+  EXPECT_TRUE(gm.finished());
+  std::vector<float> distanceAtHit;
+  for (Prop* prop : props) {
+    distanceAtHit.push_back(Horizontal(prop->transform().Position(), tornado.Position()));
+    EXPECT_TRUE(prop->Rigidbody()->UseGravity());
+  }
+  Steps(60);
+  for (size_t i = 0; i < props.size(); ++i) {
+    EXPECT_GT(Horizontal(props[i]->transform().Position(), tornado.Position()), distanceAtHit[i]) << i;
+    EXPECT_LT(props[i]->transform().Position().y, 1.0f) << i;  // landed, not lifted
+    EXPECT_NE(props[i]->transform().Parent(), &tornado.object().GetComponent<Tornado>()->Top()) << i;
+  }
+  EXPECT_TRUE(reports.consumed.empty());
 }
 
 }  // namespace
