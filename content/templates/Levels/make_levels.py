@@ -27,17 +27,21 @@ HOLE_SIZE = 3.0
 # Prop templates by size class (0 smallest), from templates/Props/. Each entry: path, spacing
 # (metres between two of them in a formation).
 PROPS = {
-    0: [("templates/Props/Cone", 0.9), ("templates/Props/Bin", 0.9), ("templates/Props/Person", 0.9)],
-    1: [("templates/Props/Bench", 1.6), ("templates/Props/Car", 2.4)],
-    2: [("templates/Props/Van", 3.2), ("templates/Props/Tree", 2.6)],
+    0: [("templates/Props/Cone", 0.8), ("templates/Props/Bin", 0.9), ("templates/Props/Barrel", 0.9),
+        ("templates/Props/Crate", 1.0), ("templates/Props/Person", 0.9)],
+    1: [("templates/Props/Bench", 1.8), ("templates/Props/Bush", 1.5), ("templates/Props/Car", 1.6),
+        ("templates/Props/Lamp", 1.2)],
+    2: [("templates/Props/Van", 2.0), ("templates/Props/Tree", 2.2)],
+    3: [("templates/Props/Bus", 2.4)],
+    4: [("templates/Props/House", 3.6)],
 }
 
 # Plans: one letter per block after the start pad. D: track, B: bridge, L / C / R: a hole on
 # the left, in the centre, on the right. Digits pick the props formation (see FORMATIONS).
 LEVEL_PLANS = {
     "Level1": ["D1", "D2", "D1", "C0", "D3", "D2", "B0", "D4"],
-    "Level2": ["D1", "D2", "L0", "D3", "D2", "B1", "D4", "R0", "D1", "D3", "C2", "D4"],
-    "Level3": ["D2", "D1", "C0", "D3", "B1", "D4", "L2", "D2", "D3", "R0", "D4", "B2", "D1", "C3", "D4", "D2"],
+    "Level2": ["D1", "D2", "L0", "D3", "D2", "B1", "D5", "R0", "D1", "D3", "C2", "D4"],
+    "Level3": ["D2", "D1", "C0", "D3", "B1", "D5", "L2", "D2", "D6", "R0", "D4", "B2", "D1", "C3", "D5", "D6"],
 }
 
 
@@ -113,6 +117,7 @@ def pieces():
     water = obj("Water", position=(0, -3, 0), scale=[30, 0.2, BLOCK_LENGTH], components=[mesh("Box", "assets/demo/Sky")])
     yield "Bridge", block("Bridge", "BRIDGE", [slab("Deck", -4, 4, -half, half, "assets/demo/Cream")] + kerbs(4.25),
                           extra=[water])
+    yield "Plaza", obj("Plaza", children=[slab("Floor", -3 * HALF_WIDTH, 3 * HALF_WIDTH, 0, 40, "assets/demo/Grass")])
     yield "HoleLeft", hole_block("HoleLeft", -2.5)
     yield "HoleCentre", hole_block("HoleCentre", 0.0)
     yield "HoleRight", hole_block("HoleRight", 2.5)
@@ -146,6 +151,16 @@ def formation(kind, rng):
         row(0, -3.5, 6)
         row(0, -1.5, 6)
         row(2, 2.5, 1)
+    elif kind == 5:  # a bus parked along one side, small props along the other
+        side = rng.choice((-1, 1))
+        placed.append(("templates/Props/Bus", side * 2.8, 0.0))
+        for z in (-4, -2, 0, 2, 4):
+            placed.append((rng.choice(PROPS[0])[0], -side * 2.0, z))
+    elif kind == 6:  # a house at one side, medium props in front of it
+        side = rng.choice((-1, 1))
+        placed.append(("templates/Props/House", side * 3.0, 2.0))
+        row(1, -3, 3)
+        row(0, -0.5, 3, x0=-side * 3.5)
     return placed
 
 
@@ -174,6 +189,8 @@ def level(name, plan, rng):
         children.append(entry)
     end_z = BLOCK_LENGTH * (len(plan) + 1)
     children.append({"template": END_BLOCK, "name": "End", "position": [0, 0, end_z]})
+    # Ground under the staircase beyond the end block, for the props that roll off the wall.
+    children.append({"template": f"{TRACK}/Plaza", "name": "Plaza", "position": [0, 0, end_z + BLOCK_LENGTH / 2]})
     return {"name": name, "components": [{"type": "Level", "fields": {"TotalLevelLenght": end_z}}],
             "children": children}
 
