@@ -1,7 +1,7 @@
 // The shipped scene and levels played headless through the built game, as a player would on a
-// first launch: "Yes" on the consent popup, then a press held down (no steering) until the
-// level is over. The run must be free of errors, reach the end wall, and count the level as
-// completed, so that the next launch plays the next level.
+// first launch: "Yes" on the consent popup, a press held down (no steering) through level one
+// to the end wall, then "Claim" on the success dialog, which pays the stars and reloads the
+// scene with level two. The run must be free of errors and warnings.
 
 #include <sys/wait.h>
 
@@ -27,16 +27,18 @@ class ShippedLevelsTest : public ::testing::Test {
     dir = fs::path(::testing::TempDir()) / "game-shipped-levels";
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
-    // The popup's "Yes" answers at frame 100; the run starts with the press at frame 200.
+    // The popup's "Yes" answers at frame 100; the run starts with the press at frame 200; the
+    // success dialog is up by frame 1500, and its "Claim" control sits at (270, 265).
     std::ofstream(dir / "input.json") << R"({"events": [
       {"frame": 100, "type": "down", "x": 370, "y": 370}, {"frame": 102, "type": "up", "x": 370, "y": 370},
-      {"frame": 200, "type": "down", "x": 270, "y": 300}, {"frame": 2400, "type": "up", "x": 270, "y": 300}]})";
+      {"frame": 200, "type": "down", "x": 270, "y": 300}, {"frame": 1500, "type": "up", "x": 270, "y": 300},
+      {"frame": 1600, "type": "down", "x": 270, "y": 265}, {"frame": 1602, "type": "up", "x": 270, "y": 265}]})";
   }
 
-  // One launch of 2400 frames (40 s); returns its log.
+  // One launch of 2000 frames (33 s); returns its log.
   std::string Play() {
     fs::remove(dir / "log.txt");
-    const std::string command = std::string("'") + TORNADO_BINARY + "' --headless --frames 2400 --data-dir '" +
+    const std::string command = std::string("'") + TORNADO_BINARY + "' --headless --frames 2000 --data-dir '" +
                                 (dir / "data").string() + "' --input '" + (dir / "input.json").string() +
                                 "' --log-file '" + (dir / "log.txt").string() + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
@@ -56,21 +58,19 @@ class ShippedLevelsTest : public ::testing::Test {
   fs::path dir;
 };
 
-TEST_F(ShippedLevelsTest, AFirstRunPlaysLevelOneToTheWallAndTheNextLaunchPlaysLevelTwo) {
+TEST_F(ShippedLevelsTest, AFirstLaunchPlaysLevelOneToTheWallPaysTheStarsAndReloadsWithLevelTwo) {
   // 83 and 112 are the prop counts of Level1 and Level2 as make_levels.py writes them.
-  const std::string first = Play();
-  EXPECT_EQ(first.find("[error]"), std::string::npos) << first;
-  EXPECT_EQ(first.find("[warning]"), std::string::npos) << first;
+  const std::string log = Play();
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[warning]"), std::string::npos) << log;
+  size_t at = 0;
   for (const char* line : {"[PROP COUNT] 83", "[BLOCK ENTER] Disabling the block Start (Block)", "Wall created",
-                           "Spit ended in"}) {
-    EXPECT_NE(first.find(line), std::string::npos) << line;
+                           "Spit ended in", "[PROP COUNT] 112"}) {
+    at = log.find(line, at);
+    ASSERT_NE(at, std::string::npos) << line << " in order\n" << log;
   }
   EXPECT_EQ(StoredInt("tavo-current-level"), 1);
-  EXPECT_EQ(StoredInt("tavo-current-money"), 0);
-
-  const std::string second = Play();
-  EXPECT_NE(second.find("[PROP COUNT] 112"), std::string::npos) << second;
-  EXPECT_EQ(second.find("[error]"), std::string::npos) << second;
+  EXPECT_GT(StoredInt("tavo-current-money"), 0);
 }
 
 }  // namespace
