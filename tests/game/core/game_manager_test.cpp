@@ -178,7 +178,7 @@ TEST_F(GameManagerTest, AHoleAtStageTwoCostsOneStageAndKeepsTheConsumedCount) {
 }
 
 TEST_F(GameManagerTest, AHoleAtStageZeroFreezesTheTornadoAndShowsTheFailDialogOneSecondLater) {
-  WriteLevel("Level", Track(kHoleAhead));
+  WriteLevel("Level", Track(kHoleAhead + std::string(", ") + FarProps(3)));
   Launch({"Level"});
   Frames(2);
   Press();
@@ -193,6 +193,13 @@ TEST_F(GameManagerTest, AHoleAtStageZeroFreezesTheTornadoAndShowsTheFailDialogOn
   ASSERT_NE(Find("FailDialog"), nullptr);
   // The level index is unchanged: the same level is played again.
   EXPECT_EQ(store->GetInt(LevelManager::CurrentLevelKey), 0);
+
+  // After the run, a consumed prop still pays and is parked, but does not count toward growth.
+  Consume(3);
+  EXPECT_EQ(Manager().Stars(), 3);
+  EXPECT_EQ(Manager().collectedProps().size(), 3u);
+  EXPECT_EQ(Manager().collectedPropCount(), 0);
+  EXPECT_EQ(Manager().SizeStage(), 0);
 }
 
 TEST_F(GameManagerTest, WithInstantKillTheFirstHoleEndsTheRunThroughTheTornadosFall) {
