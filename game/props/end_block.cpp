@@ -196,8 +196,8 @@ engine::Routine EndBlock::CreateStack() {
   // group, that scheme has no answer; the wall then falls back as logged below.
   const int32_t group = colours > 0 ? std::max(1, kColourGroupSpan / colours) : 1;
   if (colours < 1 || colours > kColourGroupSpan || (materials < 2 && count > group)) {
-    engine::log::Error(DisplayName() + ": the wall needs 1 to 25 stack colours, and 2 or more for " +
-                           std::to_string(count) + " blocks; it has " + std::to_string(colours),
+    engine::log::Error("[END WALL] " + DisplayName() + ": the wall needs 1 to 25 stack colours, and 2 or more for " +
+                           std::to_string(count) + " blocks; it has " + std::to_string(colours) + " and falls back to fewer colours",
                        this);
   }
   for (int32_t j = 0; j < count; ++j) {

@@ -11,9 +11,12 @@
 //   SetResult), new scene objects: the wall blocks and the "Stair Follow Target".
 // Ends: StackProps after the result camera's 2.75 s; CreateStack when the last block has left;
 //   both end early if this block is destroyed.
-// Faults: missing wall parent, template, material or tuning raise a script error; an empty
-//   colour list or more than 25 colours is reported as a script error naming the block; a
-//   collected prop whose size is not below SizeStageCount gets no slot and stays hidden.
+// Faults: missing wall parent, template, material or tuning raise a script error. A colour
+//   list the colour groups cannot use (none, more than 25, or one colour for a wall longer than
+//   the first group) is logged as an error and the wall falls back: one colour for every block,
+//   the default material when there is none, one block per group past 25 colours. A collected prop whose size is negative or not below
+//   SizeStageCount gets no slot and stays hidden; a size class above 4 (with SizeStageCount
+//   over 5) gets a step of its own.
 
 #include <cstdint>
 #include <functional>

@@ -25,7 +25,7 @@ const glm::vec3 kWallFoot(0, 0, 30);
 
 class EndBlockTest : public PropsTest {
  protected:
-  EndBlock& MakeEndBlock() {
+  EndBlock& MakeEndBlock(const std::vector<engine::Color>& stackColours = kColours) {
     Write("assets/White.json", R"({"type": "Material", "fields": {"color": [1, 1, 1, 1]}})");
     Write("templates/Test/Label.json", R"({"name": "Label", "components": [{"type": "WorldLabel"}]})");
     Write("templates/Test/WallBlock.json", R"({"name": "WallBlock", "components": [
@@ -33,7 +33,7 @@ class EndBlockTest : public PropsTest {
         {"type": "EndWallStackBlock", "fields": {"_textTemplate": "templates/Test/Label", "_textParent": "WallBlock/Text"}}],
       "children": [{"name": "Text", "position": [0, 0, -0.51]}]})");
     std::string colours;
-    for (const engine::Color& c : kColours) {
+    for (const engine::Color& c : stackColours) {
       colours += (colours.empty() ? "" : ", ") + std::string("[") + std::to_string(c.r) + ", " + std::to_string(c.g) +
                  ", " + std::to_string(c.b) + ", 1]";
     }
@@ -172,6 +172,32 @@ TEST_F(EndBlockTest, ALabelPopsAfterItsDelayAndTheHighestRowsStaysTwiceAsLarge) 
   EXPECT_EQ(popped.LocalScale(), glm::vec3(1.0f));
   EXPECT_NEAR(glm::distance(kept.LocalScale(), glm::vec3(2.0f)), 0.0f, 1e-5f);
 }
+
+struct ColourFaultCase {
+  const char* name;
+  std::vector<engine::Color> colours;
+  engine::Color drawn;  // by every block
+};
+
+class ColourFaultTest : public EndBlockTest, public ::testing::WithParamInterface<ColourFaultCase> {};
+
+TEST_P(ColourFaultTest, AColourListTheGroupsCannotUseIsLoggedAndTheWallStillRises) {
+  const ColourFaultCase& c = GetParam();
+  EndBlock& end = MakeEndBlock(c.colours);
+  engine::CaptureLog log;
+  end.CreateWall(PropsOfSizes(std::vector<int>(20, 4)), {});  // 30 blocks, past any first group
+  EXPECT_EQ(log.Lines(engine::LogLevel::Error).size(), 1u);
+  EXPECT_TRUE(log.Contains("[END WALL]"));
+  ASSERT_EQ(end.WallPieces().size(), 30u);
+  for (const auto& piece : end.WallPieces()) {
+    EXPECT_EQ(piece->GetComponent<engine::MeshRenderer>()->sharedMaterial()->color(), c.drawn);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Colours, ColourFaultTest,
+                         ::testing::Values(ColourFaultCase{"NoColour", {}, {1, 1, 1, 1}},
+                                           ColourFaultCase{"OneColourForALongWall", {{1, 0, 0, 1}}, {1, 0, 0, 1}}),
+                         [](const auto& param) { return std::string(param.param.name); });
 
 TEST(MultiplierLabelTest, ShowsTwoDecimalsRoundingHalvesAwayFromZero) {
   EXPECT_EQ(MultiplierLabel(1.0f), "x1.00");
