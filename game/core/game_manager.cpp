@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -118,8 +119,14 @@ const Configs& GameManager::Config() {
 CameraSetup& GameManager::CameraSystem() const { return *_cameraSetup; }
 
 void GameManager::SetSizeStage(int32_t value) {
+  if (!_gameConfig) throw engine::ScriptError("GameManager: no _gameConfig is set");
   const Configs& config = *_gameConfig;
-  _sizeStage = std::clamp(value, 0, std::max(config.SizeStageCount - 1, 0));
+  // The stage count divides the stage and bounds it: below 1 there is no stage to be at.
+  if (config.SizeStageCount < 1) {
+    throw engine::ScriptError("GameManager: Configs.SizeStageCount is " + std::to_string(config.SizeStageCount) +
+                              "; it must be at least 1");
+  }
+  _sizeStage = std::clamp(value, 0, config.SizeStageCount - 1);
   const float t = StageFraction(config, _sizeStage);
   const float size = Lerp(config.TornadoSizeMin, config.TornadoSizeMax, t);
   engine::Ref<GameManager> self(*this);

@@ -18,7 +18,8 @@
 //          tornado.
 // Faults:  a missing scene reference (level manager, player, tornado, config, camera rig,
 //          parking parent, star template or target, currency label) is a script error naming
-//          this object when it is first used; the run stops at that step.
+//          this object when it is first used; the run stops at that step. So is a
+//          Configs.SizeStageCount below 1, at the first stage change.
 
 #include <cstdint>
 #include <memory>

@@ -128,6 +128,15 @@ TEST_F(GameManagerTest, GrowthHappensAtExactThresholdsAndTheTopStageStillResetsT
   EXPECT_EQ(Manager().collectedProps().front()->transform().Parent(), &Find("Collected")->transform());
 }
 
+TEST_F(GameManagerTest, AStageCountBelowOneIsAScriptErrorNamingTheValue) {
+  expectErrors = true;
+  Tune(R"({"SizeStageCount": 0})");
+  WriteLevel("Level", Track());
+  Launch({"Level"});
+  Frames(2);
+  EXPECT_TRUE(log.Contains("Configs.SizeStageCount is 0; it must be at least 1")) << ::testing::PrintToString(log.Lines());
+}
+
 TEST_F(GameManagerTest, AStageSetsSpeedAndDistanceAtOnceAndTheCameraWhenTheScaleTweenEnds) {
   WriteLevel("Level", Track());
   Launch({"Level"});
