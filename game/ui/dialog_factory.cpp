@@ -1,10 +1,12 @@
 #include "game/ui/dialog_factory.h"
 
 #include <memory>
+#include <string>
 
 #include "engine/content/resources.h"
 #include "engine/content/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/error.h"
 #include "engine/core/text.h"
 #include "engine/core/transform.h"
 #include "engine/tween/ease.h"
@@ -21,15 +23,15 @@ engine::Transform* FindFirstParent(std::initializer_list<std::string_view> names
 
 engine::Transform& RequireParent(std::string_view name, std::string_view dialogName) {
   if (engine::SceneObject* found = engine::Engine::Current().Find(name)) return found->transform();
-  throw engine::ScriptError(engine::Format("Cannot create {0}: no active scene object named \"{1}\" to hold it",
-                                           std::string(dialogName), std::string(name)));
+  throw engine::ScriptError(
+      engine::Format("Cannot create {0}: no active scene object named \"{1}\" to hold it", dialogName, name));
 }
 
 engine::SceneObject& InstantiateTemplate(std::string_view path, engine::Transform* parent) {
   std::shared_ptr<const engine::Template> source = engine::Resources::Load<engine::Template>(path);
   if (!source) {
     throw engine::ScriptError(
-        engine::Format("Cannot create {0}: no template \"{0}\" at the top level of the resources", std::string(path)));
+        engine::Format("Cannot create {0}: no template \"{0}\" at the top level of the resources", path));
   }
   engine::SceneObject& copy = source->Instantiate(parent);
   copy.SetName(std::string(path));
@@ -38,8 +40,8 @@ engine::SceneObject& InstantiateTemplate(std::string_view path, engine::Transfor
 
 void ThrowMissingComponent(engine::SceneObject& copy, std::string_view path, std::string_view componentName) {
   copy.engine().Destroy(copy);
-  throw engine::ScriptError(engine::Format("Cannot create {0}: the root of the template \"{0}\" has no {1} component",
-                                           std::string(path), std::string(componentName)));
+  throw engine::ScriptError(
+      engine::Format("Cannot create {0}: the root of the template \"{0}\" has no {1} component", path, componentName));
 }
 
 engine::Tween PopIn(engine::Transform& panel, float duration) {

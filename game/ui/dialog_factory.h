@@ -10,10 +10,8 @@
 
 #include <functional>
 #include <initializer_list>
-#include <string>
 #include <string_view>
 
-#include "engine/core/error.h"
 #include "engine/core/ref.h"
 #include "engine/core/scene_object.h"
 #include "engine/tween/tween.h"

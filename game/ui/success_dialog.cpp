@@ -39,7 +39,7 @@ engine::Ref<SuccessDialog> SuccessDialog::show(std::function<void(bool)> callbac
 engine::Ref<SuccessDialog> SuccessDialog::showClass(std::function<void(bool)> callback) {
   actionClass = std::move(callback);
   engine::Transform& panel = insideBgr->transform();
-  panel.SetLocalScale(glm::vec3(dialog::kPopInStartScale));
+  // The reward is written before the panel shows at all.
   ShowMoney();
   dialog::PopIn(panel, tweenDuration);
   return engine::Ref<SuccessDialog>(this);

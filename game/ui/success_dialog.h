@@ -47,7 +47,7 @@ class SuccessDialog : public engine::Component {
   // create, then showClass(callback).
   static engine::Ref<SuccessDialog> show(std::function<void(bool)> callback);
 
-  // Stores the callback, sets the panel to 0.9, writes the reward, starts the pop-in.
+  // Stores the callback, writes the reward, then pops the panel in from 0.9.
   engine::Ref<SuccessDialog> showClass(std::function<void(bool)> callback);
   // Writes the game manager's Stars into `currencyText` as a decimal integer.
   void ShowMoney();

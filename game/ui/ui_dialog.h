@@ -14,7 +14,8 @@
 //          tweens; a second hideClass while the first pops out does nothing, so the callback
 //          runs once and the object is destroyed once.
 // Faults:  a missing template or a template root without T throws ScriptError at the caller
-//          of create/show; a template without `_insideBgr` throws when shown or hidden.
+//          of create/show; a template without `_insideBgr` is a script error when shown (logged
+//          by the routine) or hidden (thrown).
 
 #include <functional>
 #include <string>
