@@ -38,7 +38,7 @@ void Level::init(LevelManager& _owner) {
   _blocks.clear();
   for (Block* block : object().GetComponentsInChildren<Block>()) _blocks.emplace_back(block);
   engine::log::Info(engine::Format(kBlockCountLog, static_cast<int32_t>(_blocks.size())));
-  _initialised = true;
+  _initFrame = engine().time().FrameCount();
 }
 
 void Level::DisableBlock(Block& block) {
@@ -63,7 +63,7 @@ Block* Level::GetBlockAt(int index) const {
 }
 
 void Level::Update() {
-  if (!_initialised) return;
+  if (_initFrame < 0 || engine().time().FrameCount() == _initFrame) return;
   const float playerZ = _player->Position().z;
   const float distance = GameManager::instance->ActivationDistance;
   for (const auto& ref : _props) {

@@ -3,9 +3,9 @@
 // init. The level then knows its blocks (hierarchy order, head block first) and its props,
 // and every frame wakes the props that have come near the player.
 //
-// Runs:    Update every frame: each prop not yet activated whose world z is less than the
-//          player's z plus GameManager::ActivationDistance() is activated (props at or behind
-//          the player too). An activated prop costs a flag test.
+// Runs:    Update every frame from the frame after init: each prop not yet activated whose
+//          world z is less than the player's z plus GameManager::ActivationDistance is
+//          activated (props at or behind the player too). An activated prop costs a flag test.
 // Touches: the level items' owner (init); Prop::Init and Prop::Activate; destroys blocks
 //          (DisableBlock).
 // Ends:    no routines, no tweens of its own.
@@ -61,7 +61,9 @@ class Level : public engine::Component {
   PropSet _props;
   int32_t _propCount = 0;
   engine::Ref<engine::Transform> _player;
-  bool _initialised = false;
+  // The frame of init; -1 before it. A level built inside a Start would otherwise walk its
+  // props in that same frame.
+  int64_t _initFrame = -1;
 };
 
 }  // namespace game

@@ -3,6 +3,8 @@
 // reproducible (a pointer-hashed set would walk in address order). Add, Remove and Contains
 // are constant time; a prop whose object has died stays in the set until it is removed, and
 // walks test each entry before use.
+// TODO(core): key the index on the Ref's own identity once Ref hashes: a raw address can be
+// reused by a new object after the old one died.
 
 #include <cstddef>
 #include <list>
