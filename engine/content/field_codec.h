@@ -186,7 +186,7 @@ struct FieldCodec<E> {
 template <glm::length_t L, typename V, glm::qualifier Q>
 struct FieldCodec<glm::vec<L, V, Q>> {
   static std::string Expected() {
-    return fmt::format("an array of {} {}", L, std::integral<V> ? "integers" : "numbers");
+    return "an array of " + std::to_string(L) + (std::integral<V> ? " integers" : " numbers");
   }
   static bool Read(FieldReader& r, const JsonValue& j, glm::vec<L, V, Q>& out) {
     if (!codec::CheckArray(r, j, L, L, Expected())) return false;
