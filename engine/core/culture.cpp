@@ -272,7 +272,8 @@ void Culture::SetCurrent(const Culture& culture) {
 }
 
 bool Culture::SameAs(const Culture& other) const {
-  return name_ == other.name_ && decimal_ == other.decimal_ && group_ == other.group_ && datePattern_ == other.datePattern_ &&
+  return name_ == other.name_ && decimal_ == other.decimal_ && group_ == other.group_ &&
+         datePattern_ == other.datePattern_ &&
          timePattern_ == other.timePattern_ && amDesignator_ == other.amDesignator_ &&
          pmDesignator_ == other.pmDesignator_;
 }

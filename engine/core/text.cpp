@@ -18,7 +18,8 @@ std::string VectorText(const float* parts, int count, std::string_view numberFor
   std::string out = "(";
   for (int i = 0; i < count; ++i) {
     if (i > 0) out += ", ";
-    out += numberFormat.empty() ? culture.FormatFloat(parts[i]) : FormatNumber(DecimalOf(parts[i]), numberFormat, culture);
+    out += numberFormat.empty() ? culture.FormatFloat(parts[i])
+                                : FormatNumber(DecimalOf(parts[i]), numberFormat, culture);
   }
   out += ')';
   return out;

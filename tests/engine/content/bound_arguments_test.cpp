@@ -55,7 +55,9 @@ class Source : public engine::Component {
  public:
   engine::BoundEvent<> onClick;
   engine::BoundEvent<int> onScore;
-  static void Describe(engine::TypeBuilder<Source>& t) { t.Field("onClick", &Source::onClick).Field("onScore", &Source::onScore); }
+  static void Describe(engine::TypeBuilder<Source>& t) {
+    t.Field("onClick", &Source::onClick).Field("onScore", &Source::onScore);
+  }
 };
 
 // A scene "Main": "A" with a Source whose event `field` holds `binding`, and "B" with a Sink.
@@ -115,7 +117,8 @@ TEST_F(BoundArgumentsTest, EachKindOfParameterGetsItsFixedArgument) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.method) + " " + c.args);
-    ASSERT_EQ(Load("Good" + std::to_string(n++), SceneWith(c.field, Binding(c.method, std::string(", \"args\": ") + c.args))), "");
+    const std::string binding = Binding(c.method, std::string(", \"args\": ") + c.args);
+    ASSERT_EQ(Load("Good" + std::to_string(n++), SceneWith(c.field, binding)), "");
     source().onClick.Raise();
     source().onScore.Raise(7);
     EXPECT_EQ(sink().calls, (std::vector<std::string>{c.call}));
@@ -166,7 +169,8 @@ TEST_F(BoundArgumentsTest, AWrongCountOrTypeIsAFaultAtItsPath) {
     const char* rest;
     std::string fault;
   } cases[] = {
-      {"PlayOneShot", R"(, "args": [])", at + "/args: the method \"PlayOneShot\" of Sink takes 1 argument (a string), got 0"},
+      {"PlayOneShot", R"(, "args": [])",
+       at + "/args: the method \"PlayOneShot\" of Sink takes 1 argument (a string), got 0"},
       {"Say", R"(, "args": ["hi"])",
        at + "/args: the method \"Say\" of Sink takes 2 arguments (a string, an integer from -9223372036854775808 to "
             "9223372036854775807), got 1"},

@@ -29,7 +29,8 @@ class RequireResourceTest : public ContentFixture {
 };
 
 TEST_F(RequireResourceTest, ReturnsWhatLoadReturns) {
-  EXPECT_EQ(engine::Resources::RequireTemplate("LevelStartDialog"), content->Load<engine::Template>("LevelStartDialog"));
+  EXPECT_EQ(engine::Resources::RequireTemplate("LevelStartDialog"),
+            content->Load<engine::Template>("LevelStartDialog"));
   EXPECT_EQ(engine::Resources::Require<engine::Template>("LevelStartDialog")->Name(), "LevelStartDialog");
   EXPECT_EQ(engine::Resources::Require<TuningAsset>("Tuning/Main")->Count, 7);
   EXPECT_EQ(engine::Resources::Require<TuningAsset>("Tuning/Derived")->Count, 8) << "found through its base type";
