@@ -587,7 +587,7 @@ void PhysicsWorld::Impl::TryMakeJoint(JointRecord& joint) {
       if (a == nullptr) {
         what = "its object has no enabled Rigidbody";
       } else if (connected == nullptr) {
-        what = component.ConnectedBody().Key() == nullptr ? "the connected body is null"
+        what = component.ConnectedBody().Key() == 0 ? "the connected body is null"
                                                           : "the connected body was destroyed";
       } else if (a == b) {
         what = "the connected body is its own body";
