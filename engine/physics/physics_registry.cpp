@@ -403,7 +403,6 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& body) {
     c->syncedVersion = t.WorldVersion();
   }
   btCollisionShape* shape = emptyShape.get();
-  const bool hadSolidShape = body.hasSolidShape;
   body.hasSolidShape = !body.solids.empty();
   float smallest = 0.0f;
   if (body.solids.size() == 1 && &body.solids[0]->component->object() == &body.component->object() &&
@@ -444,7 +443,6 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& body) {
   // smallest half-size.
   rigid.setCcdMotionThreshold(body.hasSolidShape ? smallest : 0.0f);
   rigid.setCcdSweptSphereRadius(smallest * 0.8f);
-  (void)hadSolidShape;
   UpdateIgnoreBit(body.world);
   if (body.world.inWorld) {
     // Members may have come or gone with layers of their own.
@@ -521,8 +519,13 @@ void PhysicsWorld::Impl::RemoveFromWorld(WorldObject& object) {
 void PhysicsWorld::Impl::RefreshFilter(WorldObject& object) {
   object.filterDirty = false;
   if (!object.inWorld || Released()) return;
-  const bool members = object.kind == WorldObject::Kind::Body && object.body->childFiltersDirty;
-  if (members) object.body->childFiltersDirty = false;
+  bool members = false;
+  if (object.kind == WorldObject::Kind::Body) {
+    // Only a compound has members filtered apart from its proxy.
+    const BodyRecord& body = *object.body;
+    members = body.childFiltersDirty && !body.solids.empty() && !body.solids[0]->directShape;
+    object.body->childFiltersDirty = false;
+  }
   const auto [group, mask] = FilterOf(object);
   btBroadphaseProxy* proxy = object.object->getBroadphaseHandle();
   if (proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) {
