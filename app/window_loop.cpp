@@ -72,7 +72,7 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
     const int target = engine.time().TargetFrameRate();
     return target > 0 ? target : kDefaultFrameRate;
   };
-  engine::render::FrameLimiter limiter(frameRate());
+  engine::render::FrameLimiter limiter(frameRate(), w.options.clock);
   glm::ivec2 screen{0, 0};
   bool focused = true;   // until the window says otherwise
   bool hidden = false;   // minimised or in the background

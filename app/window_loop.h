@@ -27,6 +27,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/frame_limiter.h"
+
 namespace engine {
 class Engine;
 namespace render {
@@ -39,6 +41,7 @@ namespace app {
 struct WindowOptions {
   std::string screenshotPath;  // empty: no screenshot
   bool offscreen = false;      // SDL's offscreen driver (EGL) instead of a window on a display
+  engine::render::FrameLimiter::TimeSource clock;  // empty: the steady clock (tests drive their own)
 };
 
 class WindowLoop {
