@@ -2,6 +2,7 @@
 // drives: the game runs at the same speed whatever the frame rate.
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -32,29 +33,35 @@ class SlowFrame : public engine::Component {
   std::vector<float> frames;
 };
 
-TEST(WindowLoop, EachFrameAdvancesByItsRealLength) {
-  struct Case {
-    int targetRate;
-    double work;
-    double frame;  // what each frame after the first two should advance by
-  };
-  for (const Case& c : {Case{60, 0.002, 1.0 / 60.0}, Case{60, 0.05, 0.05}, Case{30, 0.002, 1.0 / 30.0}}) {
-    SCOPED_TRACE(c.targetRate);
-    SCOPED_TRACE(c.work);
-    FakeClock clock;
+// One offscreen window for the process, kept open to its end: closing it unloads the GL
+// driver, whose start-up allocations the leak checker would then report.
+app::WindowLoop* Window(FakeClock& clock, std::string& error) {
+  static app::WindowLoop* window = [&] {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
     app::WindowOptions options;
     options.offscreen = true;
     options.clock = {[&clock] { return clock.now; },
                      [&clock](Clock::time_point until) {
                        if (until > clock.now) clock.now = until;
                      }};
-    setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    std::string error;
-    // Kept open to the end of the process: closing it unloads the GL driver, whose start-up
-    // allocations the leak checker would then report.
-    static std::vector<std::unique_ptr<app::WindowLoop>> windows;
-    auto window = app::WindowLoop::Open(options, error);
-    if (!window) GTEST_SKIP() << "no offscreen OpenGL context: " << error;
+    return app::WindowLoop::Open(options, error).release();
+  }();
+  return window;
+}
+
+TEST(WindowLoop, EachFrameAdvancesByItsRealLength) {
+  struct Case {
+    int targetRate;
+    double work;
+    double frame;  // what each frame after the first two should advance by
+  };
+  static FakeClock clock;
+  std::string error;
+  app::WindowLoop* window = Window(clock, error);
+  if (window == nullptr) GTEST_SKIP() << "no offscreen OpenGL context: " << error;
+  for (const Case& c : {Case{60, 0.002, 1.0 / 60.0}, Case{60, 0.05, 0.05}, Case{30, 0.002, 1.0 / 30.0}}) {
+    SCOPED_TRACE(c.targetRate);
+    SCOPED_TRACE(c.work);
     engine::Engine engine;
     engine.time().SetTargetFrameRate(c.targetRate);
     auto& probe = engine.CreateObject("Probe").AddComponent<SlowFrame>();
@@ -65,7 +72,6 @@ TEST(WindowLoop, EachFrameAdvancesByItsRealLength) {
     ASSERT_EQ(probe.frames.size(), 8u);
     EXPECT_NEAR(probe.frames[0], 1.0 / 60.0, 1e-6) << "the first frame is one default frame long";
     for (size_t i = 2; i < probe.frames.size(); ++i) EXPECT_NEAR(probe.frames[i], c.frame, 1e-4) << "frame " << i;
-    windows.push_back(std::move(window));
   }
 }
 
