@@ -101,8 +101,10 @@ int Run(const Options& options) {
   if (!options.headless) {
     std::string error;
     // A screenshot needs no display: SDL's offscreen driver, unless SDL_VIDEODRIVER picks one.
-    const bool offscreen = !options.screenshot.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr;
-    window = app::WindowLoop::Open(app::WindowOptions{options.screenshot, offscreen}, error);
+    app::WindowOptions windowOptions;
+    windowOptions.screenshotPath = options.screenshot;
+    windowOptions.offscreen = !options.screenshot.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr;
+    window = app::WindowLoop::Open(windowOptions, error);
     if (!window) return Fail(kExitNoWindow, "cannot open a window: " + error);
   }
 

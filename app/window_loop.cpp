@@ -72,7 +72,7 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
     const int target = engine.time().TargetFrameRate();
     return target > 0 ? target : kDefaultFrameRate;
   };
-  engine::render::FrameLimiter limiter(frameRate());
+  engine::render::FrameLimiter limiter(frameRate(), w.options.clock);
   glm::ivec2 screen{0, 0};
   bool focused = true;   // until the window says otherwise
   bool hidden = false;   // minimised or in the background
@@ -132,6 +132,8 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
     if (screenshot) {
       frameTime = engine::Time::kHeadlessFrame;  // reproducible pictures: fixed steps, no waiting
     } else {
+      // The next frame advances by this one's real length, so the game runs at the same speed
+      // at any frame rate; the engine caps what it feeds to game time at 1/3 s.
       limiter.SetTargetFrameRate(frameRate());
       const double waited = limiter.Wait();
       frameTime = waited > 0.0 ? waited : 1.0 / frameRate();

@@ -12,7 +12,9 @@
 // focus loss and the mobile background event into Engine::NotifyPause(true), and restore,
 // focus and foreground into NotifyPause(false), once per change; a close (or the stop flag, or
 // the game's RequestQuit) ends the loop with NotifyQuit and exit code 0. The frame's time is
-// the real time since the last one, paced to Time::TargetFrameRate() (60 when unset); while
+// the real time since the last one (the engine caps the game time a frame adds at 1/3 s), so
+// the game's speed does not depend on the frame rate; frames are paced to
+// Time::TargetFrameRate() (60 when unset), set anew whenever that changes; while
 // minimised or in the background no frames run. The render system and the UI get the
 // drawable size every frame (the window may be resized).
 //
@@ -24,6 +26,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "engine/render/frame_limiter.h"
 
 namespace engine {
 class Engine;
@@ -37,6 +41,7 @@ namespace app {
 struct WindowOptions {
   std::string screenshotPath;  // empty: no screenshot
   bool offscreen = false;      // SDL's offscreen driver (EGL) instead of a window on a display
+  engine::render::FrameLimiter::TimeSource clock;  // empty: the steady clock (tests drive their own)
 };
 
 class WindowLoop {

@@ -134,6 +134,16 @@ std::unique_ptr<SceneObject> Engine::CreateTemplate(std::string name) {
 }
 
 SceneObject& Engine::Instantiate(const SceneObject& source, Transform* parent) {
+  return Copy(source, parent, nullptr);
+}
+
+SceneObject& Engine::Instantiate(const SceneObject& source, const glm::vec3& position, const glm::quat& rotation,
+                                 Transform* parent) {
+  const Pose pose{position, rotation};
+  return Copy(source, parent, &pose);
+}
+
+SceneObject& Engine::Copy(const SceneObject& source, Transform* parent, const Pose* pose) {
   RefRemap remap;
   std::vector<std::pair<const Component*, Component*>> pairs;
 
@@ -190,6 +200,7 @@ SceneObject& Engine::Instantiate(const SceneObject& source, Transform* parent) {
     });
     ref.transform_.dirty_ = false;
     ref.transform_.Invalidate();
+    if (pose != nullptr) ref.transform_.SetPositionAndRotation(pose->position, pose->rotation);
     return ref;
   }
   ref.VisitHierarchy([&](SceneObject& o) { o.scene_ = scene; });
@@ -203,6 +214,7 @@ SceneObject& Engine::Instantiate(const SceneObject& source, Transform* parent) {
   }
   ref.transform_.dirty_ = false;
   ref.transform_.Invalidate();
+  if (pose != nullptr) ref.transform_.SetPositionAndRotation(pose->position, pose->rotation);
   // Flags first, for the whole tree, so that Awake sees the final activity of its hierarchy.
   ref.VisitHierarchy([](SceneObject& o) {
     o.activeInHierarchy_ = o.activeSelf_ && (o.parent_ == nullptr || o.parent_->activeInHierarchy_);

@@ -25,6 +25,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec3.hpp>
+
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
@@ -102,6 +105,10 @@ class Engine {
   // The copy keeps the source's local placement under the new parent and is named
   // "<name>(Clone)". Awake and OnEnable of its active components run inside this call.
   SceneObject& Instantiate(const SceneObject& source, Transform* parent = nullptr);
+  // The same, with the copy's root placed at a world position and rotation (under the parent,
+  // if given) before any of its Awake and OnEnable calls run.
+  SceneObject& Instantiate(const SceneObject& source, const glm::vec3& position, const glm::quat& rotation,
+                           Transform* parent = nullptr);
   // Moves the children of a template (the scene loader builds a scene under one nameless
   // template root) into the scene as its last roots, in order, keeping names and placement;
   // the template is left empty. Once all of them are in place, Awake and OnEnable run on their
@@ -149,6 +156,13 @@ class Engine {
   friend class Component;
   class PhaseList;
   enum Phase { kStartPhase = 0, kFixedPhase = 1, kUpdatePhase = 2, kLatePhase = 3, kPhaseCount = 4 };
+
+  struct Pose {
+    glm::vec3 position;
+    glm::quat rotation;
+  };
+  // Instantiate; a pose, when given, places the copy's root in world space before activation.
+  SceneObject& Copy(const SceneObject& source, Transform* parent, const Pose* pose);
 
   // Lifecycle plumbing.
   void EnterActive(SceneObject& root);  // the subtree became active in a scene

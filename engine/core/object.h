@@ -3,6 +3,7 @@
 // It carries a name and a life token that `Ref<T>` checks, so a handle to a destroyed
 // object tests false instead of dangling.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,8 +12,12 @@ namespace engine {
 
 namespace detail {
 // Shared between an object and every Ref to it; outlives the object while Refs remain.
+// `id` names the object for good: ids are never reused within a process, so a Ref to a dead
+// object never matches a new object that the allocator placed at the same address.
 struct LifeToken {
+  LifeToken();
   bool alive = true;
+  uint64_t id;
 };
 }  // namespace detail
 

@@ -5,6 +5,8 @@
 
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -39,11 +41,13 @@ class Ref {
     life_.reset();
   }
 
-  // Identity, whether or not the target still lives (two Refs to one dead object are equal).
-  friend bool operator==(const Ref& a, const Ref& b) { return a.ptr_ == b.ptr_; }
+  // Identity, whether or not the target still lives: two Refs to one dead object are equal, a
+  // Ref to a dead object never equals one to a new object made at the same address. (A
+  // transform shares its scene object's life, so the address tells those two apart.)
+  friend bool operator==(const Ref& a, const Ref& b) { return a.Key() == b.Key() && a.ptr_ == b.ptr_; }
   friend bool operator==(const Ref& a, std::nullptr_t) { return !a; }
-  // The raw address, for use as a map key only; never dereference it.
-  const void* Key() const { return ptr_; }
+  // The target's object id: never reused, 0 for an empty Ref. A map key that outlives the target.
+  uint64_t Key() const { return life_ ? life_->id : 0; }
 
  private:
   template <typename U>
@@ -69,3 +73,9 @@ Ref<To> RefCast(const Ref<From>& from) {
 }
 
 }  // namespace engine
+
+// Hashes by the object id, so that std::unordered_set<Ref<T>> keeps dead and new objects apart.
+template <typename T>
+struct std::hash<engine::Ref<T>> {
+  size_t operator()(const engine::Ref<T>& ref) const noexcept { return std::hash<uint64_t>{}(ref.Key()); }
+};

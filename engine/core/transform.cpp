@@ -155,6 +155,17 @@ void Transform::LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp) {
 
 void Transform::Translate(const glm::vec3& worldDelta) { SetPosition(Position() + worldDelta); }
 
+void Transform::Rotate(const glm::vec3& axis, float degrees, Space space) {
+  const float length = glm::length(axis);
+  if (!std::isfinite(degrees) || !std::isfinite(length) || !(length > 0.0f)) return;
+  const glm::quat turn = glm::angleAxis(degrees * kDegToRad, axis / length);
+  if (space == Space::Self) {
+    SetLocalRotation(glm::normalize(localRotation_ * turn));
+  } else {
+    SetRotation(glm::normalize(turn * Rotation()));
+  }
+}
+
 const glm::mat4& Transform::LocalToWorldMatrix() const {
   if (dirty_) {
     // Parents first: UpdateWorld reads the parent's cached matrix.

@@ -19,6 +19,9 @@ namespace engine {
 
 class SceneObject;
 
+// The frame a rotation's axis is given in: the object's own axes, or the world's.
+enum class Space { Self, World };
+
 class Transform final : public Object {
  public:
   explicit Transform(SceneObject& owner);
@@ -54,6 +57,9 @@ class Transform final : public Object {
   // Turns the forward axis to face the world point.
   void LookAt(const glm::vec3& worldPoint, const glm::vec3& worldUp = {0, 1, 0});
   void Translate(const glm::vec3& worldDelta);
+  // Turns the object by `degrees` about `axis`, an axis of its own frame (Self) or of the world
+  // (World), in the same sense as the Euler angles. A zero or non-finite axis or angle leaves it.
+  void Rotate(const glm::vec3& axis, float degrees, Space space = Space::Self);
 
   const glm::mat4& LocalToWorldMatrix() const;
   glm::mat4 WorldToLocalMatrix() const;

@@ -82,8 +82,13 @@ void Collider::OnDisable() {
 
 void Collider::OnLayerChanged() {
   if (record_ == nullptr) return;
-  // A compound member takes its body's layer; standalone colliders filter on their own.
-  record_->world.filterDirty = true;
+  // Every collider filters by its own layer; a member of a body's shape through its body.
+  if (record_->standalone == nullptr && record_->body != nullptr) {
+    record_->body->world.filterDirty = true;
+    record_->body->childFiltersDirty = true;
+  } else {
+    record_->world.filterDirty = true;
+  }
   world_->impl_->structureDirty = true;
 }
 

@@ -3,7 +3,8 @@
 //
 // A collider is solid or a trigger. It belongs to the nearest enabled Rigidbody on its own
 // object or above it (AttachedRigidbody); a solid collider without its own body then moves
-// with that body as part of its shape. A collider without any body is static: it follows its
+// with that body as part of its shape, and still collides by its own object's layer (a layer
+// change at run time takes effect at the next step). A collider without any body is static: it follows its
 // transform whenever game code or a tween moves it, pushing dynamic bodies out of the way.
 //
 // Registration follows the lifecycle: OnEnable adds the collider to the world's next step,

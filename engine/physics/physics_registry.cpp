@@ -224,12 +224,10 @@ ColliderRecord* PhysicsWorld::Impl::RegisterCollider(Collider& component) {
 
 void PhysicsWorld::Impl::UnregisterCollider(ColliderRecord& collider) {
   for (ColliderRecord* other : std::vector<ColliderRecord*>(collider.ignored)) {
-    WorldObject* a = ObjectOf(collider);
-    WorldObject* b = ObjectOf(*other);
-    if (a != nullptr && b != nullptr) RemoveIgnore(*a, *b);
     std::erase(other->ignored, &collider);
+    std::erase(collider.ignored, other);
+    IgnoreChanged(collider, *other);
   }
-  collider.ignored.clear();
   DetachCollider(collider);
   if (collider.shape != nullptr) ReleaseShape(collider.dims);
   collider.shape = nullptr;
@@ -280,24 +278,7 @@ WorldObject* PhysicsWorld::Impl::ObjectOf(const ColliderRecord& collider) const 
   return nullptr;
 }
 
-void PhysicsWorld::Impl::BindIgnores(ColliderRecord& collider) {
-  WorldObject* self = ObjectOf(collider);
-  if (self == nullptr) return;
-  for (ColliderRecord* other : collider.ignored) {
-    if (WorldObject* partner = ObjectOf(*other)) AddIgnore(*self, *partner);
-  }
-}
-
-void PhysicsWorld::Impl::UnbindIgnores(ColliderRecord& collider) {
-  WorldObject* self = ObjectOf(collider);
-  if (self == nullptr) return;
-  for (ColliderRecord* other : collider.ignored) {
-    if (WorldObject* partner = ObjectOf(*other)) RemoveIgnore(*self, *partner);
-  }
-}
-
 void PhysicsWorld::Impl::DetachCollider(ColliderRecord& collider) {
-  UnbindIgnores(collider);
   if (collider.standalone != nullptr) {
     DropAllIgnores(collider.world);
     RemoveFromWorld(collider.world);
@@ -360,8 +341,8 @@ void PhysicsWorld::Impl::ResolveAttachment(ColliderRecord& collider) {
     object.setWorldTransform(StartPose(*collider.component, t.TransformPoint(shape.center), t.Rotation()));
     object.setInterpolationWorldTransform(object.getWorldTransform());
     collider.syncedVersion = t.WorldVersion();
+    UpdateIgnoreBit(collider.world);
   }
-  BindIgnores(collider);
 }
 
 // ---- Shapes ----------------------------------------------------------------------------------
@@ -422,7 +403,6 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& body) {
     c->syncedVersion = t.WorldVersion();
   }
   btCollisionShape* shape = emptyShape.get();
-  const bool hadSolidShape = body.hasSolidShape;
   body.hasSolidShape = !body.solids.empty();
   float smallest = 0.0f;
   if (body.solids.size() == 1 && &body.solids[0]->component->object() == &body.component->object() &&
@@ -463,8 +443,10 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& body) {
   // smallest half-size.
   rigid.setCcdMotionThreshold(body.hasSolidShape ? smallest : 0.0f);
   rigid.setCcdSweptSphereRadius(smallest * 0.8f);
-  if (hadSolidShape != body.hasSolidShape) body.world.filterDirty = true;
+  UpdateIgnoreBit(body.world);
   if (body.world.inWorld) {
+    // Members may have come or gone with layers of their own.
+    RefreshFilter(body.world);
     world->updateSingleAabb(&rigid);
     WakeObject(body.world);
   }
@@ -472,25 +454,27 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& body) {
 
 // ---- The world -------------------------------------------------------------------------------
 
-int PhysicsWorld::Impl::LayerOf(const WorldObject& object) const {
-  const SceneObject& owner = object.kind == WorldObject::Kind::Body ? object.body->component->object()
-                                                                    : object.collider->component->object();
-  return std::clamp(owner.Layer(), 0, kLayerCount - 1);
-}
-
-namespace {
-std::pair<int, int> FilterOf(const PhysicsSettings& settings, int layer, bool collides) {
-  if (!collides) return {0, 0};
-  const uint32_t group = 1u << static_cast<uint32_t>(layer);
-  const uint32_t mask = settings.collisionMatrix[static_cast<size_t>(layer)];
+std::pair<int, int> PhysicsWorld::Impl::FilterOf(const WorldObject& object) const {
+  uint32_t group = 0;
+  uint32_t mask = 0;
+  auto add = [&](const ColliderRecord& collider) {
+    const int layer = std::clamp(collider.component->object().Layer(), 0, kLayerCount - 1);
+    group |= 1u << static_cast<uint32_t>(layer);
+    mask |= settings.collisionMatrix[static_cast<size_t>(layer)];
+  };
+  if (object.kind == WorldObject::Kind::Body) {
+    if (object.body->hasSolidShape) {
+      for (const ColliderRecord* c : object.body->solids) add(*c);
+    }
+  } else {
+    add(*object.collider);
+  }
   return {static_cast<int>(group), static_cast<int>(mask)};
 }
-}  // namespace
 
 void PhysicsWorld::Impl::AddToWorld(WorldObject& object) {
   if (object.inWorld || object.object == nullptr || Released()) return;
-  const bool collides = object.kind != WorldObject::Kind::Body || object.body->hasSolidShape;
-  const auto [group, mask] = FilterOf(settings, LayerOf(object), collides);
+  const auto [group, mask] = FilterOf(object);
   object.id = nextObjectId++;
   object.inWorld = true;
   object.filterDirty = false;
@@ -535,13 +519,29 @@ void PhysicsWorld::Impl::RemoveFromWorld(WorldObject& object) {
 void PhysicsWorld::Impl::RefreshFilter(WorldObject& object) {
   object.filterDirty = false;
   if (!object.inWorld || Released()) return;
-  const bool collides = object.kind != WorldObject::Kind::Body || object.body->hasSolidShape;
-  const auto [group, mask] = FilterOf(settings, LayerOf(object), collides);
+  bool members = false;
+  if (object.kind == WorldObject::Kind::Body) {
+    // Only a compound has members filtered apart from its proxy.
+    const BodyRecord& body = *object.body;
+    members = body.childFiltersDirty && !body.solids.empty() && !body.solids[0]->directShape;
+    object.body->childFiltersDirty = false;
+  }
+  const auto [group, mask] = FilterOf(object);
   btBroadphaseProxy* proxy = object.object->getBroadphaseHandle();
-  if (proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) return;
+  if (proxy->m_collisionFilterGroup == group && proxy->m_collisionFilterMask == mask) {
+    // The body's layers are the same, but one member's may have changed: its shape pairs are
+    // filtered when Bullet makes them, so make them again.
+    if (members) {
+      WakePartners(object, true);
+      WakeObject(object);
+    }
+    return;
+  }
   proxy->m_collisionFilterGroup = group;
   proxy->m_collisionFilterMask = mask;
   // Existing pairs are never filtered again on their own; recreating the proxy re-pairs it.
+  // Whatever rested on it wakes to find out.
+  WakePartners(object, false);
   world->refreshBroadphaseProxy(object.object);
   WakeObject(object);
 }
@@ -587,7 +587,7 @@ void PhysicsWorld::Impl::TryMakeJoint(JointRecord& joint) {
       if (a == nullptr) {
         what = "its object has no enabled Rigidbody";
       } else if (connected == nullptr) {
-        what = component.ConnectedBody().Key() == nullptr ? "the connected body is null"
+        what = component.ConnectedBody().Key() == 0 ? "the connected body is null"
                                                           : "the connected body was destroyed";
       } else if (a == b) {
         what = "the connected body is its own body";

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
+#include <BulletCollision/CollisionDispatch/btEmptyCollisionAlgorithm.h>
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
 
@@ -52,14 +54,44 @@ struct PairFilter final : btOverlapFilterCallback {
   }
 };
 
-// Skips the narrowphase of pairs that cannot act now; Bullet's own test follows (both asleep,
-// ignored pairs).
+// Skips the narrowphase of pairs that cannot act now or whose two colliders are ignored; Bullet's
+// own test follows (both asleep, joined bodies). Gives a filtered pair of compound members an
+// empty algorithm (see physics_filter.cpp).
 class PairDispatcher final : public btCollisionDispatcher {
  public:
-  using btCollisionDispatcher::btCollisionDispatcher;
+  PairDispatcher(btCollisionConfiguration* configuration, PhysicsWorld::Impl& impl)
+      : btCollisionDispatcher(configuration), impl_(impl) {}
+
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-    return PairActsNow(*a, *b) && btCollisionDispatcher::needsCollision(a, b);
+    if (!PairActsNow(*a, *b)) return false;
+    if ((a->getUserIndex() & b->getUserIndex() & kBitIgnores) != 0) {
+      const ColliderRecord* ca = impl_.WholeCollider(*a);
+      const ColliderRecord* cb = impl_.WholeCollider(*b);
+      if (ca != nullptr && cb != nullptr && std::find(ca->ignored.begin(), ca->ignored.end(), cb) != ca->ignored.end()) {
+        return false;
+      }
+    }
+    return btCollisionDispatcher::needsCollision(a, b);
   }
+
+  btCollisionAlgorithm* findAlgorithm(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b,
+                                      btPersistentManifold* shared, ebtDispatcherQueryType type) override {
+    // Compound members carry their child index; whole objects -1.
+    if (a->m_index >= 0 || b->m_index >= 0) {
+      const ColliderRecord* ca = impl_.ColliderOfSide(*a->getCollisionObject(), a->m_index);
+      const ColliderRecord* cb = impl_.ColliderOfSide(*b->getCollisionObject(), b->m_index);
+      if (ca != nullptr && cb != nullptr && impl_.ColliderPairFiltered(*ca, *cb)) {
+        btCollisionAlgorithmConstructionInfo info;
+        info.m_dispatcher1 = this;
+        info.m_manifold = shared;
+        return new (allocateCollisionAlgorithm(sizeof(btEmptyAlgorithm))) btEmptyAlgorithm(info);
+      }
+    }
+    return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
+  }
+
+ private:
+  PhysicsWorld::Impl& impl_;
 };
 
 void PreTick(btDynamicsWorld* world, btScalar dt) {
@@ -134,7 +166,7 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
     settings.gravity = {0.0f, -9.81f, 0.0f};
   }
   configuration = std::make_unique<btDefaultCollisionConfiguration>();
-  dispatcher = std::make_unique<PairDispatcher>(configuration.get());
+  dispatcher = std::make_unique<PairDispatcher>(configuration.get(), *this);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
@@ -277,7 +309,10 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   }
   if (impl_->settings.LayersCollide(a, b) == !ignore) return;
   impl_->settings.SetLayerCollision(a, b, !ignore);
-  for (auto& body : impl_->bodies) body->world.filterDirty = true;
+  for (auto& body : impl_->bodies) {
+    body->world.filterDirty = true;
+    body->childFiltersDirty = true;
+  }
   for (auto& collider : impl_->colliders) collider->world.filterDirty = true;
   impl_->structureDirty = true;
 }
@@ -294,17 +329,14 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
   if (ra == rb) return;
   const bool present = std::find(ra->ignored.begin(), ra->ignored.end(), rb) != ra->ignored.end();
   if (ignore == present) return;
-  WorldObject* oa = impl_->ObjectOf(*ra);
-  WorldObject* ob = impl_->ObjectOf(*rb);
   if (ignore) {
     ra->ignored.push_back(rb);
     rb->ignored.push_back(ra);
-    if (oa != nullptr && ob != nullptr) impl_->AddIgnore(*oa, *ob);
   } else {
     std::erase(ra->ignored, rb);
     std::erase(rb->ignored, ra);
-    if (oa != nullptr && ob != nullptr) impl_->RemoveIgnore(*oa, *ob);
   }
+  impl_->IgnoreChanged(*ra, *rb);
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
@@ -319,8 +351,8 @@ constexpr float kMaxRayDistance = 10000.0f;
 
 // The closest solid hit on the wanted layers; remembers which compound child was hit.
 struct ClosestSolidRay final : btCollisionWorld::ClosestRayResultCallback {
-  ClosestSolidRay(const btVector3& from, const btVector3& to, uint32_t mask)
-      : ClosestRayResultCallback(from, to), layerMask(mask) {}
+  ClosestSolidRay(const btVector3& from, const btVector3& to, uint32_t mask, const PhysicsWorld::Impl& world)
+      : ClosestRayResultCallback(from, to), layerMask(mask), impl(world) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
     const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
@@ -329,11 +361,21 @@ struct ClosestSolidRay final : btCollisionWorld::ClosestRayResultCallback {
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
-    childIndex = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+    const int child = result.m_localShapeInfo != nullptr ? result.m_localShapeInfo->m_triangleIndex : -1;
+    // A body's proxy carries all its members' layers: a member on another layer is passed.
+    if (child >= 0) {
+      const ColliderRecord* member = impl.ColliderOfSide(*result.m_collisionObject, child);
+      if (member != nullptr) {
+        const int layer = std::clamp(member->component->object().Layer(), 0, kLayerCount - 1);
+        if ((layerMask & (1u << static_cast<uint32_t>(layer))) == 0) return m_closestHitFraction;
+      }
+    }
+    childIndex = child;
     return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
   }
 
   uint32_t layerMask;
+  const PhysicsWorld::Impl& impl;
   int childIndex = -1;
 };
 
@@ -354,7 +396,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   const glm::vec3 unit = direction / length;
   const btVector3 from = ToBullet(origin);
   const btVector3 to = ToBullet(origin + unit * distance);
-  ClosestSolidRay ray(from, to, layerMask);
+  ClosestSolidRay ray(from, to, layerMask, *impl_);
   impl_->world->rayTest(from, to, ray);
   if (!ray.hasHit()) return false;
   const auto* object = static_cast<const WorldObject*>(ray.m_collisionObject->getUserPointer());

@@ -16,7 +16,9 @@
 //      disabled, deactivated or destroyed by an earlier report is dropped; the others go on.
 //
 // Pair rules: a pair is considered only when the layer matrix allows it in both directions and
-// one side has a body (static against static never pairs). A trigger pair reports an enter when
+// one side has a body (static against static never pairs). Each collider is on its own
+// object's layer, also one that rides on a parent's body; IgnoreCollision ignores exactly the
+// two colliders named, never the rest of their bodies. A trigger pair reports an enter when
 // the shapes first overlap and stays "inside" until they separate; a solid pair needs a dynamic
 // body on one side (kinematic and static solids pass through each other silently) and reports
 // a begin once per touch. Reports lag dynamic motion by one step; a body that crosses a trigger
@@ -78,7 +80,8 @@ class PhysicsWorld final : public EngineSystem {
   void IgnoreLayerCollision(int a, int b, bool ignore = true);
 
   // Ignores all contacts (and trigger overlaps) between the two colliders, on top of the layer
-  // matrix, until undone or until either collider is disabled. A pair already touching separates
+  // matrix, until undone or until either collider is disabled. Other colliders of the same
+  // bodies still touch. A pair already touching separates
   // at the next step; undoing it lets them touch again at once. Both must be enabled.
   void IgnoreCollision(Collider& a, Collider& b, bool ignore = true);
   bool GetIgnoreCollision(const Collider& a, const Collider& b) const;

@@ -53,9 +53,10 @@ struct JointRecord;
 // Facts the pair rules read from a Bullet object's user index (no pointer chasing in the
 // broadphase): whether it is a trigger, whether it belongs to a body (its own or the one a
 // trigger rides on) and whether that body is dynamic now; kBitResized marks a shape resized in
-// place until its stale contact points are dropped. User index 2 holds the body's serial, so
-// that a body's colliders never pair with each other; user index 3 the object's id.
-enum ObjectBits : int { kBitTrigger = 1, kBitDynamic = 2, kBitBodied = 4, kBitResized = 8 };
+// place until its stale contact points are dropped; kBitIgnores that a collider it holds
+// ignores another collider. User index 2 holds the body's serial, so that a body's colliders
+// never pair with each other; user index 3 the object's id.
+enum ObjectBits : int { kBitTrigger = 1, kBitDynamic = 2, kBitBodied = 4, kBitResized = 8, kBitIgnores = 16 };
 
 // One Bullet collision object: a body's, or a standalone collider's (a static solid or a trigger).
 struct WorldObject {
@@ -70,7 +71,8 @@ struct WorldObject {
   bool movedThisStep = false;  // kept awake by a move in the current step
   bool kinematicMode = false;  // a static solid moving as a kinematic object
   bool inAwakeList = false;    // listed in Impl::awake
-  // Objects it must not touch and how many reasons there are (ignored collider pairs, joints).
+  // Objects it must not touch and how many joints say so (ignored collider pairs are kept per
+  // collider, in ColliderRecord::ignored, and checked when Bullet pairs the colliders' shapes).
   std::vector<std::pair<WorldObject*, int>> ignores;
 };
 
@@ -111,6 +113,7 @@ struct BodyRecord {
   int index = -1;  // in Impl::bodies
   uint64_t syncedVersion = ~uint64_t{0};
   bool shapeDirty = true;
+  bool childFiltersDirty = false;  // a member's layer or the matrix changed: re-filter its pairs
   bool hasSolidShape = false;
   bool teleportNext = true;  // the first placement after entering the world is a teleport
   bool hasMovePosition = false;
@@ -230,18 +233,33 @@ struct PhysicsWorld::Impl {
   void AddToWorld(detail::WorldObject& object);
   void RemoveFromWorld(detail::WorldObject& object);
   void RefreshFilter(detail::WorldObject& object);
-  int LayerOf(const detail::WorldObject& object) const;
+  // Broadphase group and mask: a standalone collider's layer; for a body, every layer of its
+  // solid colliders (each member is then filtered on its own, see ColliderPairFiltered).
+  std::pair<int, int> FilterOf(const detail::WorldObject& object) const;
+  // Wakes every object paired with this one; with dropContacts, also drops their contact
+  // algorithms, so that Bullet pairs their shapes afresh (through the filters) at the next step.
+  void WakePartners(detail::WorldObject& object, bool dropContacts);
   void TryMakeJoint(detail::JointRecord& joint);
   void BreakJoint(detail::JointRecord& joint);
   void JointSettingsChanged(detail::JointRecord& joint);
 
-  // Ignored pairs, counted per Bullet object pair (physics_registry.cpp).
+  // Bodies a joint keeps apart, counted per Bullet object pair (physics_registry.cpp).
   void AddIgnore(detail::WorldObject& a, detail::WorldObject& b);
   void RemoveIgnore(detail::WorldObject& a, detail::WorldObject& b);
   void DropAllIgnores(detail::WorldObject& object);
   detail::WorldObject* ObjectOf(const detail::ColliderRecord& collider) const;
-  void BindIgnores(detail::ColliderRecord& collider);
-  void UnbindIgnores(detail::ColliderRecord& collider);
+  // Ignored collider pairs (physics_filter.cpp): exactly the two colliders, even when either is
+  // one member of a body's compound shape.
+  void IgnoreChanged(detail::ColliderRecord& a, detail::ColliderRecord& b);
+  void UpdateIgnoreBit(detail::WorldObject& object);
+  // The collider a Bullet object stands for as a whole (a standalone collider, or a body's only
+  // shape); null for a compound.
+  detail::ColliderRecord* WholeCollider(const btCollisionObject& object) const;
+  // The collider of one side of a shape pair: a compound member by its child index, else whole.
+  detail::ColliderRecord* ColliderOfSide(const btCollisionObject& object, int childIndex) const;
+  // True when the two colliders must not touch: their own layers do not collide, or the pair is
+  // ignored.
+  bool ColliderPairFiltered(const detail::ColliderRecord& a, const detail::ColliderRecord& b) const;
 
   // ---- Bodies and poses (physics_sync.cpp) ------------------------------------------------
   void ApplyKinematic(detail::BodyRecord& body);

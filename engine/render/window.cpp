@@ -39,10 +39,13 @@ struct Window::Impl {
   bool videoInitialised = false;
   bool offscreen = false;
   std::string description;
+  GLsync lastFrame = nullptr;  // fence after the previous frame's commands
 
   ~Impl() { Release(); }
 
   void Release() {
+    if (lastFrame != nullptr && context != nullptr && SDL_GL_GetCurrentContext() == context) glDeleteSync(lastFrame);
+    lastFrame = nullptr;
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     if (videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -251,7 +254,21 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
 }
 
 void Window::Present() {
-  if (impl_) SDL_GL_SwapWindow(impl_->window);
+  if (!impl_) return;
+  // At most one frame in flight. A swap that does not wait (no vsync, the offscreen driver, a
+  // software rasterizer) otherwise lets the driver queue frame after frame, and its memory grows
+  // with every frame drawn.
+  GLsync frame = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+  SDL_GL_SwapWindow(impl_->window);
+  if (impl_->lastFrame != nullptr) {
+    constexpr GLuint64 kSecond = 1000000000ull;
+    GLenum result = GL_TIMEOUT_EXPIRED;
+    for (int tries = 0; tries < 5 && result == GL_TIMEOUT_EXPIRED; ++tries) {
+      result = glClientWaitSync(impl_->lastFrame, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+    }
+    glDeleteSync(impl_->lastFrame);
+  }
+  impl_->lastFrame = frame;
 }
 
 void Window::MakeCurrent() {

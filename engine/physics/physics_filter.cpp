@@ -1,0 +1,105 @@
+// Which colliders may touch, decided per collider: each filters by its own object's layer, and
+// an ignored pair is exactly those two colliders, also when either is one member of a body's
+// compound shape.
+//
+// A body's broadphase proxy carries every layer of its members (FilterOf), so that a pair
+// exists whenever some member could touch the other object. Bullet then makes one contact
+// algorithm per pair of shapes and keeps it while their boxes overlap; the world's dispatcher
+// (physics_world.cpp) asks ColliderPairFiltered when it makes one for a compound member and
+// hands out an empty algorithm for a filtered pair. That costs nothing per step: the question
+// is asked when two shapes first come near, never while they stay so. Whole objects (standalone
+// colliders, a body's only shape) are filtered by the broadphase for layers and by the
+// dispatcher's needsCollision for ignores, which continuous collision also respects.
+//
+// A change (a layer, the matrix, an ignore) drops the algorithms of the pairs concerned, so
+// that Bullet makes them again through the filter, and wakes both sides.
+
+#include <algorithm>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/scene_object.h"
+#include "engine/physics/physics_world_impl.h"
+
+namespace engine {
+
+using namespace detail;
+
+ColliderRecord* PhysicsWorld::Impl::WholeCollider(const btCollisionObject& object) const {
+  auto* o = static_cast<WorldObject*>(object.getUserPointer());
+  if (o == nullptr) return nullptr;
+  if (o->kind != WorldObject::Kind::Body) return o->collider;
+  const BodyRecord& body = *o->body;
+  return body.solids.size() == 1 && body.solids[0]->directShape ? body.solids[0] : nullptr;
+}
+
+ColliderRecord* PhysicsWorld::Impl::ColliderOfSide(const btCollisionObject& object, int childIndex) const {
+  auto* o = static_cast<WorldObject*>(object.getUserPointer());
+  if (o == nullptr) return nullptr;
+  if (o->kind == WorldObject::Kind::Body && childIndex >= 0) {
+    const auto& solids = o->body->solids;
+    const auto index = static_cast<size_t>(childIndex);
+    return index < solids.size() && solids[index]->childIndex == childIndex ? solids[index] : nullptr;
+  }
+  return WholeCollider(object);
+}
+
+bool PhysicsWorld::Impl::ColliderPairFiltered(const ColliderRecord& a, const ColliderRecord& b) const {
+  const int la = std::clamp(a.component->object().Layer(), 0, kLayerCount - 1);
+  const int lb = std::clamp(b.component->object().Layer(), 0, kLayerCount - 1);
+  if (!settings.LayersCollide(la, lb) || !settings.LayersCollide(lb, la)) return true;
+  return std::find(a.ignored.begin(), a.ignored.end(), &b) != a.ignored.end();
+}
+
+void PhysicsWorld::Impl::UpdateIgnoreBit(WorldObject& object) {
+  if (object.object == nullptr) return;
+  bool ignores = false;
+  if (object.kind == WorldObject::Kind::Body) {
+    for (const ColliderRecord* c : object.body->solids) ignores = ignores || !c->ignored.empty();
+  } else {
+    ignores = !object.collider->ignored.empty();
+  }
+  const int bits = object.object->getUserIndex();
+  object.object->setUserIndex(ignores ? bits | kBitIgnores : bits & ~kBitIgnores);
+}
+
+void PhysicsWorld::Impl::IgnoreChanged(ColliderRecord& a, ColliderRecord& b) {
+  WorldObject* oa = ObjectOf(a);
+  WorldObject* ob = ObjectOf(b);
+  if (oa != nullptr) UpdateIgnoreBit(*oa);
+  if (ob != nullptr) UpdateIgnoreBit(*ob);
+  if (oa == nullptr || ob == nullptr || oa == ob) return;
+  // The pair's algorithms and contact points outlive the change in Bullet: drop them, so that a
+  // touching pair separates at once and an un-ignored one is paired afresh.
+  if (oa->inWorld && ob->inWorld && !Released()) {
+    btOverlappingPairCache* pairs = broadphase->getOverlappingPairCache();
+    if (btBroadphasePair* pair = pairs->findPair(oa->object->getBroadphaseHandle(), ob->object->getBroadphaseHandle())) {
+      pairs->cleanOverlappingPair(*pair, dispatcher.get());
+    }
+  }
+  WakeObject(*oa);
+  WakeObject(*ob);
+}
+
+void PhysicsWorld::Impl::WakePartners(WorldObject& object, bool dropContacts) {
+  if (!object.inWorld || Released()) return;
+  struct Visit final : btOverlapCallback {
+    PhysicsWorld::Impl* impl = nullptr;
+    btBroadphaseProxy* self = nullptr;
+    bool drop = false;
+    bool processOverlap(btBroadphasePair& pair) override {
+      if (pair.m_pProxy0 != self && pair.m_pProxy1 != self) return false;
+      btBroadphaseProxy* other = pair.m_pProxy0 == self ? pair.m_pProxy1 : pair.m_pProxy0;
+      const auto* object = static_cast<const btCollisionObject*>(other->m_clientObject);
+      if (auto* partner = static_cast<WorldObject*>(object->getUserPointer())) impl->WakeObject(*partner);
+      if (drop) impl->broadphase->getOverlappingPairCache()->cleanOverlappingPair(pair, impl->dispatcher.get());
+      return false;
+    }
+  } visit;
+  visit.impl = this;
+  visit.self = object.object->getBroadphaseHandle();
+  visit.drop = dropContacts;
+  broadphase->getOverlappingPairCache()->processAllOverlappingPairs(&visit, dispatcher.get());
+}
+
+}  // namespace engine
