@@ -15,21 +15,21 @@ PropSet& PropSet::operator=(const PropSet& other) {
 }
 
 bool PropSet::Add(const engine::Ref<Prop>& prop) {
-  if (index_.contains(prop.Key())) return false;
+  if (index_.contains(prop)) return false;
   order_.push_back(prop);
-  index_.emplace(prop.Key(), std::prev(order_.end()));
+  index_.emplace(prop, std::prev(order_.end()));
   return true;
 }
 
 bool PropSet::Remove(const engine::Ref<Prop>& prop) {
-  auto it = index_.find(prop.Key());
+  auto it = index_.find(prop);
   if (it == index_.end()) return false;
   order_.erase(it->second);
   index_.erase(it);
   return true;
 }
 
-bool PropSet::Contains(const engine::Ref<Prop>& prop) const { return index_.contains(prop.Key()); }
+bool PropSet::Contains(const engine::Ref<Prop>& prop) const { return index_.contains(prop); }
 
 void PropSet::clear() {
   order_.clear();

@@ -3,8 +3,8 @@
 // reproducible (a pointer-hashed set would walk in address order). Add, Remove and Contains
 // are constant time; a prop whose object has died stays in the set until it is removed, and
 // walks test each entry before use.
-// TODO(core): key the index on the Ref's own identity once Ref hashes: a raw address can be
-// reused by a new object after the old one died.
+// The index is keyed by the Ref's identity, never reused, so a new prop made where a dead one
+// lay is never mistaken for it.
 
 #include <cstddef>
 #include <list>
@@ -42,7 +42,7 @@ class PropSet {
 
  private:
   std::list<engine::Ref<Prop>> order_;
-  std::unordered_map<const void*, std::list<engine::Ref<Prop>>::iterator> index_;
+  std::unordered_map<engine::Ref<Prop>, std::list<engine::Ref<Prop>>::iterator> index_;
 };
 
 }  // namespace game
