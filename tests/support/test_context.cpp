@@ -83,6 +83,7 @@ void TestContext::CopyShippedContent(const std::string& path) const {
 engine::Engine& TestContext::Start(const StartOptions& options) {
   engine_.reset();
   engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{options.seed, true});
+  if (!options.content) return *engine_;
   auto& content = engine_->AddSystem<engine::Content>(*engine_, registry_, contentDir_);
   if (fs::exists(contentDir_ / "project.json")) {
     for (const auto& fault : content.LoadProject()) ADD_FAILURE() << fault.ToString();

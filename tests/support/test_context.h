@@ -50,7 +50,11 @@ struct StartOptions {
   // As the app: the stand-ins read data/services.json and write their records under
   // data/services/. Off, they keep the settings a case gave them in code and record in memory.
   bool serviceFiles = false;
-  // The app's systems (app::AddModuleSystems). Off: Content only, for cases about content.
+  // A Content system on the scratch content folder (project.json read when present, the
+  // scene loader installed). Off: a bare engine, for cases that add their own Content.
+  bool content = true;
+  // The app's systems (app::AddModuleSystems); needs `content`. Off: the case adds the systems
+  // it tests.
   bool appSystems = true;
   uint32_t seed = 0;
 };
