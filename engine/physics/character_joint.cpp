@@ -15,24 +15,12 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 }  // namespace
 
 // A copy starts unregistered; RemapRefs points it at the copy of its connected body.
-CharacterJoint::CharacterJoint(const CharacterJoint& other)
-    : Component(other),
-      connectedBody_(other.connectedBody_),
-      anchor_(other.anchor_),
-      axis_(other.axis_),
-      swingAxis_(other.swingAxis_),
-      lowTwistLimit_(other.lowTwistLimit_),
-      highTwistLimit_(other.highTwistLimit_),
-      swing1Limit_(other.swing1Limit_),
-      swing2Limit_(other.swing2Limit_),
-      enableCollision_(other.enableCollision_) {}
-
 CharacterJoint::~CharacterJoint() {
-  if (record_ != nullptr) world_->impl_->UnregisterJoint(*record_);
+  if (bound_->record != nullptr) bound_->world->impl_->UnregisterJoint(*bound_->record);
 }
 
 void CharacterJoint::SettingsChanged() {
-  if (record_ != nullptr) world_->impl_->JointSettingsChanged(*record_);
+  if (bound_->record != nullptr) bound_->world->impl_->JointSettingsChanged(*bound_->record);
 }
 
 void CharacterJoint::SetConnectedBody(Rigidbody* body) {
@@ -106,7 +94,7 @@ void CharacterJoint::SetEnableCollision(bool enable) {
   SettingsChanged();
 }
 
-bool CharacterJoint::IsConnected() const { return record_ != nullptr && record_->constraint != nullptr; }
+bool CharacterJoint::IsConnected() const { return bound_->record != nullptr && bound_->record->constraint != nullptr; }
 
 void CharacterJoint::RemapRefs(const RefRemap& remap) {
   if (Object* copy = remap.Find(connectedBody_.Get())) connectedBody_ = dynamic_cast<Rigidbody*>(copy);
@@ -136,14 +124,14 @@ void CharacterJoint::CheckSettings() {
 
 void CharacterJoint::OnEnable() {
   CheckSettings();
-  world_ = engine().GetSystem<PhysicsWorld>();
-  if (world_ != nullptr) record_ = world_->impl_->RegisterJoint(*this);
+  bound_->world = engine().GetSystem<PhysicsWorld>();
+  if (bound_->world != nullptr) bound_->record = bound_->world->impl_->RegisterJoint(*this);
 }
 
 void CharacterJoint::OnDisable() {
-  if (record_ == nullptr) return;
-  world_->impl_->UnregisterJoint(*record_);
-  record_ = nullptr;
+  if (bound_->record == nullptr) return;
+  bound_->world->impl_->UnregisterJoint(*bound_->record);
+  bound_->record = nullptr;
 }
 
 }  // namespace engine

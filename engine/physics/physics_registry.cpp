@@ -266,8 +266,8 @@ void PhysicsWorld::Impl::MarkCollidersBelow(SceneObject& root) {
   root.VisitHierarchy(
       [](SceneObject& o) {
         for (auto& component : o.Components()) {
-          if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->record_) {
-            collider->record_->attachDirty = true;
+          if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->bound_->record) {
+            collider->bound_->record->attachDirty = true;
           }
         }
       },
@@ -579,8 +579,8 @@ void PhysicsWorld::Impl::TryMakeJoint(JointRecord& joint) {
   CharacterJoint& component = *joint.component;
   Rigidbody* own = component.GetComponent<Rigidbody>();
   Rigidbody* connected = component.ConnectedBody().Get();
-  BodyRecord* a = own != nullptr ? own->record_ : nullptr;
-  BodyRecord* b = connected != nullptr ? connected->record_ : nullptr;
+  BodyRecord* a = own != nullptr ? own->bound_->record : nullptr;
+  BodyRecord* b = connected != nullptr ? connected->bound_->record : nullptr;
   if (a == nullptr || b == nullptr || a == b || !a->world.inWorld || !b->world.inWorld) {
     if (!joint.errorLogged) {
       std::string what;

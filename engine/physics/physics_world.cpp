@@ -221,16 +221,16 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Im
 PhysicsWorld::~PhysicsWorld() {
   // Components still registered (possible only outside an engine's teardown) lose their records.
   for (auto& joint : impl_->joints) {
-    joint->component->record_ = nullptr;
-    joint->component->world_ = nullptr;
+    joint->component->bound_->record = nullptr;
+    joint->component->bound_->world = nullptr;
   }
   for (auto& collider : impl_->colliders) {
-    collider->component->record_ = nullptr;
-    collider->component->world_ = nullptr;
+    collider->component->bound_->record = nullptr;
+    collider->component->bound_->world = nullptr;
   }
   for (auto& body : impl_->bodies) {
-    body->component->record_ = nullptr;
-    body->component->world_ = nullptr;
+    body->component->bound_->record = nullptr;
+    body->component->bound_->world = nullptr;
   }
   impl_->ReleaseBullet();
 }
@@ -283,9 +283,9 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
-  ColliderRecord* ra = a.record_;
-  ColliderRecord* rb = b.record_;
-  if (ra == nullptr || rb == nullptr || a.world_ != this || b.world_ != this) {
+  ColliderRecord* ra = a.bound_->record;
+  ColliderRecord* rb = b.bound_->record;
+  if (ra == nullptr || rb == nullptr || a.bound_->world != this || b.bound_->world != this) {
     log::Error(fmt::format("Physics: IgnoreCollision between {} and {} needs both colliders enabled", a.DisplayName(),
                            b.DisplayName()),
                &a);
@@ -308,9 +308,9 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
-  if (a.record_ == nullptr || b.record_ == nullptr) return false;
-  const auto& list = a.record_->ignored;
-  return std::find(list.begin(), list.end(), b.record_) != list.end();
+  if (a.bound_->record == nullptr || b.bound_->record == nullptr) return false;
+  const auto& list = a.bound_->record->ignored;
+  return std::find(list.begin(), list.end(), b.bound_->record) != list.end();
 }
 
 namespace {
@@ -364,8 +364,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   hit.normal = ToGlm(ray.m_hitNormalWorld.normalized());
   hit.distance = ray.m_closestHitFraction * distance;
   hit.collider = collider;
-  hit.rigidbody = collider->record_ != nullptr && collider->record_->body != nullptr
-                      ? Ref<Rigidbody>(collider->record_->body->component)
+  hit.rigidbody = collider->bound_->record != nullptr && collider->bound_->record->body != nullptr
+                      ? Ref<Rigidbody>(collider->bound_->record->body->component)
                       : Ref<Rigidbody>();
   return true;
 }

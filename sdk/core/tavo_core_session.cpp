@@ -23,26 +23,26 @@ void TavoCore::SetTotalSessionTime(float seconds) { Prefs().SetFloat(kSessionTim
 void TavoCore::StartSession() {
   SetSessionCount(SessionCount() + 1);
   SendSessionEvent("NewSession");
-  _sessionStartTime = LocalNow();
+  _run->_sessionStartTime = LocalNow();
 }
 
 void TavoCore::OnApplicationPause(bool paused) {
-  if (!_started || Instance() != this) return;
+  if (!_run->_started || Instance() != this) return;
   if (paused) {
     EndSessionStretch("SessionTime");
   } else {
-    _sessionStartTime = LocalNow();
+    _run->_sessionStartTime = LocalNow();
   }
 }
 
 void TavoCore::OnApplicationQuit() {
-  if (!_started || Instance() != this) return;
+  if (!_run->_started || Instance() != this) return;
   EndSessionStretch("SessionTimeQuit");
 }
 
 void TavoCore::EndSessionStretch(const char* eventId) {
   // The wall clock's difference as it is, negative after a clock change included.
-  const double elapsed = engine::SecondsBetween(_sessionStartTime, LocalNow());
+  const double elapsed = engine::SecondsBetween(_run->_sessionStartTime, LocalNow());
   SetTotalSessionTime(TotalSessionTime() + static_cast<float>(elapsed));
   SendSessionEvent(eventId);
 }
