@@ -477,7 +477,7 @@ bool Engine::FillScene(Scene& scene) {
   try {
     return sceneLoader_(*this, scene);
   } catch (const std::exception& e) {
-    log::Error(fmt::format("Loading the scene \"{}\" failed: {}", scene.Name(), e.what()));
+    log::Error(fmt::format("[SCENE] Loading the scene \"{}\" failed: {}", scene.Name(), e.what()));
     return false;
   }
 }

@@ -129,7 +129,7 @@ using namespace detail;
 
 PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
   if (!IsFinite(settings.gravity)) {
-    log::Error(fmt::format("Physics: the gravity ({}, {}, {}) is not finite; using (0, -9.81, 0)", settings.gravity.x,
+    log::Error(fmt::format("[PHYSICS] the gravity ({}, {}, {}) is not finite; using (0, -9.81, 0)", settings.gravity.x,
                            settings.gravity.y, settings.gravity.z));
     settings.gravity = {0.0f, -9.81f, 0.0f};
   }
@@ -241,7 +241,7 @@ glm::vec3 PhysicsWorld::Gravity() const { return impl_->settings.gravity; }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
   if (!IsFinite(gravity)) {
-    log::Error(fmt::format("Physics: ignored a non-finite gravity ({}, {}, {})", gravity.x, gravity.y, gravity.z));
+    log::Error(fmt::format("[PHYSICS] ignored a non-finite gravity ({}, {}, {})", gravity.x, gravity.y, gravity.z));
     return;
   }
   impl_->settings.gravity = gravity;
@@ -260,7 +260,7 @@ uint32_t PhysicsWorld::GetMask(std::initializer_list<std::string_view> names) co
   for (std::string_view name : names) {
     const int layer = NameToLayer(name);
     if (layer < 0) {
-      log::Warning(fmt::format("Physics: no layer is named \"{}\"", name));
+      log::Warning(fmt::format("[PHYSICS] no layer is named \"{}\"", name));
       continue;
     }
     mask |= 1u << static_cast<uint32_t>(layer);
@@ -272,7 +272,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !impl_->
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
-    log::Error(fmt::format("Physics: IgnoreLayerCollision needs layers 0 to 31, got {} and {}", a, b));
+    log::Error(fmt::format("[PHYSICS] IgnoreLayerCollision needs layers 0 to 31, got {} and {}", a, b));
     return;
   }
   if (impl_->settings.LayersCollide(a, b) == !ignore) return;
@@ -286,7 +286,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
   ColliderRecord* ra = a.bound_->record;
   ColliderRecord* rb = b.bound_->record;
   if (ra == nullptr || rb == nullptr || a.bound_->world != this || b.bound_->world != this) {
-    log::Error(fmt::format("Physics: IgnoreCollision between {} and {} needs both colliders enabled", a.DisplayName(),
+    log::Error(fmt::format("[PHYSICS] IgnoreCollision between {} and {} needs both colliders enabled", a.DisplayName(),
                            b.DisplayName()),
                &a);
     return;
@@ -343,7 +343,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
                            RaycastHit& hit) {
   const float length = glm::length(direction);
   if (!IsFinite(origin) || !IsFinite(direction) || !(length > 0.0f) || std::isnan(maxDistance)) {
-    log::Error(fmt::format("Physics: Raycast needs a finite origin and a non-zero direction, got ({}, {}, {}) and "
+    log::Error(fmt::format("[PHYSICS] Raycast needs a finite origin and a non-zero direction, got ({}, {}, {}) and "
                            "({}, {}, {})",
                            origin.x, origin.y, origin.z, direction.x, direction.y, direction.z));
     return false;

@@ -25,13 +25,13 @@ Rigidbody::~Rigidbody() {
 
 bool Rigidbody::Check(const glm::vec3& v, const char* what) const {
   if (Finite(v)) return true;
-  log::Error(Format("Physics: {0} ignored a non-finite {1} ({2}, {3}, {4})", *this, what, v.x, v.y, v.z), this);
+  log::Error(Format("[PHYSICS] {0} ignored a non-finite {1} ({2}, {3}, {4})", *this, what, v.x, v.y, v.z), this);
   return false;
 }
 
 void Rigidbody::CheckSettings() {
   auto refuse = [&](const char* what, float& field, float fallback) {
-    log::Error(Format("Physics: {0} has the {1} {2}; using {3}", *this, what, field, fallback), this);
+    log::Error(Format("[PHYSICS] {0} has the {1} {2}; using {3}", *this, what, field, fallback), this);
     field = fallback;
   };
   if (!std::isfinite(mass_) || mass_ <= 0.0f) refuse("mass", mass_, 1.0f);
@@ -62,7 +62,7 @@ void Rigidbody::OnLayerChanged() {
 
 void Rigidbody::SetMass(float mass) {
   if (!std::isfinite(mass) || mass <= 0.0f) {
-    log::Error(Format("Physics: {0} refused the mass {1}; a mass must be positive", *this, mass), this);
+    log::Error(Format("[PHYSICS] {0} refused the mass {1}; a mass must be positive", *this, mass), this);
     return;
   }
   mass_ = mass;
@@ -71,7 +71,7 @@ void Rigidbody::SetMass(float mass) {
 
 void Rigidbody::SetDrag(float drag) {
   if (!std::isfinite(drag) || drag < 0.0f) {
-    log::Error(Format("Physics: {0} refused the drag {1}; drag must be zero or more", *this, drag), this);
+    log::Error(Format("[PHYSICS] {0} refused the drag {1}; drag must be zero or more", *this, drag), this);
     return;
   }
   drag_ = drag;
@@ -80,7 +80,7 @@ void Rigidbody::SetDrag(float drag) {
 
 void Rigidbody::SetAngularDrag(float drag) {
   if (!std::isfinite(drag) || drag < 0.0f) {
-    log::Error(Format("Physics: {0} refused the angular drag {1}; drag must be zero or more", *this, drag), this);
+    log::Error(Format("[PHYSICS] {0} refused the angular drag {1}; drag must be zero or more", *this, drag), this);
     return;
   }
   angularDrag_ = drag;
@@ -108,7 +108,7 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
 
 void Rigidbody::SetSleepThreshold(float speed) {
   if (!std::isfinite(speed) || speed < 0.0f) {
-    log::Error(Format("Physics: {0} refused the sleep threshold {1}", *this, speed), this);
+    log::Error(Format("[PHYSICS] {0} refused the sleep threshold {1}", *this, speed), this);
     return;
   }
   sleepThreshold_ = speed;
