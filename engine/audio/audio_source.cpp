@@ -11,43 +11,36 @@
 
 namespace engine {
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Component(other),
-      loop(other.loop),
-      playOnAwake(other.playOnAwake),
-      volume_(other.volume_),
-      clip_(other.clip_) {}
-
 float AudioSource::volume() const { return std::isfinite(volume_) ? std::clamp(volume_, 0.0f, 1.0f) : 0.0f; }
 
 void AudioSource::SetVolume(float value) {
   volume_ = value;
   volume_ = volume();
   // Sounds exist only once the source is on an object.
-  if (clipSound_.voice == 0 && oneShots_.empty()) return;
+  if (playing_->clipSound.voice == 0 && playing_->oneShots.empty()) return;
   AudioDevice* device = engine().GetSystem<AudioDevice>();
   if (device == nullptr) return;
-  if (clipSound_.voice != 0) device->SetVolume(clipSound_.voice, volume());
-  for (const Sound& sound : oneShots_) device->SetVolume(sound.voice, volume() * sound.volumeScale);
+  if (playing_->clipSound.voice != 0) device->SetVolume(playing_->clipSound.voice, volume());
+  for (const Sound& sound : playing_->oneShots) device->SetVolume(sound.voice, volume() * sound.volumeScale);
 }
 
 void AudioSource::Play() {
   AudioDevice* device = PlaybackDevice("Play");
   if (device == nullptr) return;
-  if (clipSound_.voice != 0) device->Stop(clipSound_.voice);
-  clipSound_ = {};
+  if (playing_->clipSound.voice != 0) device->Stop(playing_->clipSound.voice);
+  playing_->clipSound = {};
   if (!clip_) return;
-  clipSound_.voice = device->Play(clip_, volume(), loop);
+  playing_->clipSound.voice = device->Play(clip_, volume(), loop);
 }
 
 void AudioSource::Stop() {
-  if (clipSound_.voice == 0 && oneShots_.empty()) return;
+  if (playing_->clipSound.voice == 0 && playing_->oneShots.empty()) return;
   if (AudioDevice* device = engine().GetSystem<AudioDevice>()) {
-    if (clipSound_.voice != 0) device->Stop(clipSound_.voice);
-    for (const Sound& sound : oneShots_) device->Stop(sound.voice);
+    if (playing_->clipSound.voice != 0) device->Stop(playing_->clipSound.voice);
+    for (const Sound& sound : playing_->oneShots) device->Stop(sound.voice);
   }
-  clipSound_ = {};
-  oneShots_.clear();
+  playing_->clipSound = {};
+  playing_->oneShots.clear();
 }
 
 void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale) {
@@ -58,20 +51,20 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, floa
   AudioDevice* device = PlaybackDevice("PlayOneShot");
   if (device == nullptr) return;
   // Forget one-shots that have ended, so the list stays as long as what sounds.
-  std::erase_if(oneShots_, [&](const Sound& sound) { return !device->IsPlaying(sound.voice); });
+  std::erase_if(playing_->oneShots, [&](const Sound& sound) { return !device->IsPlaying(sound.voice); });
   const float scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;
   const auto voice = device->Play(clip, volume() * scale, false);
-  if (voice != 0) oneShots_.push_back({voice, scale});
+  if (voice != 0) playing_->oneShots.push_back({voice, scale});
 }
 
 bool AudioSource::isPlaying() const { return PlayingCount() > 0; }
 
 int AudioSource::PlayingCount() const {
-  if (clipSound_.voice == 0 && oneShots_.empty()) return 0;
+  if (playing_->clipSound.voice == 0 && playing_->oneShots.empty()) return 0;
   AudioDevice* device = engine().GetSystem<AudioDevice>();
   if (device == nullptr) return 0;
-  int count = device->IsPlaying(clipSound_.voice) ? 1 : 0;
-  for (const Sound& sound : oneShots_) count += device->IsPlaying(sound.voice) ? 1 : 0;
+  int count = device->IsPlaying(playing_->clipSound.voice) ? 1 : 0;
+  for (const Sound& sound : playing_->oneShots) count += device->IsPlaying(sound.voice) ? 1 : 0;
   return count;
 }
 
@@ -87,8 +80,8 @@ AudioDevice* AudioSource::PlaybackDevice(const char* operation) {
     return nullptr;
   }
   AudioDevice* device = engine().GetSystem<AudioDevice>();
-  if (device == nullptr && !warnedNoDevice_) {
-    warnedNoDevice_ = true;
+  if (device == nullptr && !playing_->warnedNoDevice) {
+    playing_->warnedNoDevice = true;
     log::Warning(Format("[AUDIO] {0}: the engine has no audio device; nothing plays", *this), this);
   }
   return device;

@@ -18,6 +18,7 @@
 
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/runtime_state.h"
 
 namespace engine {
 
@@ -27,8 +28,6 @@ class AudioDevice;
 class AudioSource : public Component {
  public:
   AudioSource() = default;
-  // A copy takes the settings, not the sounds playing.
-  AudioSource(const AudioSource& other);
 
   // Content fields: "volume", "clip" (an asset path), "loop", "playOnAwake"; bindable methods
   // "Play" and "Stop".
@@ -69,9 +68,13 @@ class AudioSource : public Component {
 
   float volume_ = 1.0f;
   std::shared_ptr<const AudioClip> clip_;
-  Sound clipSound_;
-  std::vector<Sound> oneShots_;
-  bool warnedNoDevice_ = false;
+  // What is playing: a copy of the source plays nothing yet.
+  struct Playing {
+    Sound clipSound;
+    std::vector<Sound> oneShots;
+    bool warnedNoDevice = false;
+  };
+  RuntimeState<Playing> playing_;
 };
 
 }  // namespace engine

@@ -68,7 +68,7 @@ void CameraBrain::OnEnable() {
   if (CameraSystem* system = CameraSystem::Find(engine())) {
     system->Add(*this);
   } else if (!warnedNoSystem_) {
-    log::Warning(Format("CameraBrain on {0}: the engine has no CameraSystem, so the brain does not move the camera",
+    log::Warning(Format("[CAMERA] CameraBrain on {0}: the engine has no CameraSystem, so the brain does not move the camera",
                         object()),
                  this);
     warnedNoSystem_ = true;

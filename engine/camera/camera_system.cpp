@@ -17,8 +17,8 @@ CameraSystem::CameraSystem(Engine& engine) : engine_(&engine) {
 }
 
 CameraSystem::~CameraSystem() {
-  for (VirtualCamera* c : cameras_) c->slot_.index = -1;
-  for (CameraBrain* b : brains_) b->slot_.index = -1;
+  for (VirtualCamera* c : cameras_) c->slot_->index = -1;
+  for (CameraBrain* b : brains_) b->slot_->index = -1;
 }
 
 CameraSystem* CameraSystem::Find(const Engine& engine) { return engine.GetSystem<CameraSystem>(); }

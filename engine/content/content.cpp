@@ -113,7 +113,7 @@ Content* Content::Find(const Engine& engine) { return engine.GetSystem<Content>(
 
 Content& Content::Of(const Engine& engine) {
   Content* content = Find(engine);
-  if (content == nullptr) throw ScriptError("No content is loaded: the engine has no Content system");
+  if (content == nullptr) throw ScriptError("[CONTENT] No content is loaded: the engine has no Content system");
   return *content;
 }
 

@@ -28,6 +28,12 @@ constexpr uint32_t HooksOf() {
 template <typename T>
 ComponentType& ComponentTypeOf() {
   static_assert(std::derived_from<T, Component>, "ComponentTypeOf needs a Component type");
+  // Templates and Instantiate copy components with the copy constructor: a component that has
+  // none would load and then fail when it is copied.
+  static_assert(std::is_abstract_v<T> || std::is_copy_constructible_v<T>,
+                "a component must be copy-constructible: keep move-only or per-copy run-time state in "
+                "engine::RuntimeState<T> (engine/core/runtime_state.h) instead of deleting or writing the copy "
+                "constructor");
   static ComponentType type = [] {
     ComponentType t;
     t.qualifiedName = detail::QualifiedTypeName(detail::PrettyName<T>());

@@ -115,17 +115,8 @@ SceneObject& Engine::CreateObject(std::string name, Transform* parent) {
   Scene* scene = parent ? parent->object().scene() : activeScene_;
   std::unique_ptr<SceneObject> object(new SceneObject(*this, std::move(name), scene));
   SceneObject& ref = *object;
-  if (parent != nullptr) {
-    SceneObject& p = parent->object();
-    ref.parent_ = &p;
-    ref.transform_.parent_ = parent;
-    ref.activeInHierarchy_ = p.activeInHierarchy_;
-    p.children_.push_back(std::move(object));
-    parent->children_.push_back(&ref.transform_);
-  } else {
-    ref.activeInHierarchy_ = true;
-    scene->roots_.push_back(std::move(object));
-  }
+  ref.activeInHierarchy_ = parent == nullptr || parent->object().activeInHierarchy_;
+  SceneObject::LinkChild(std::move(object), parent ? &parent->object() : nullptr, scene);
   return ref;
 }
 
@@ -173,12 +164,7 @@ SceneObject& Engine::Copy(const SceneObject& source, Transform* parent, const Po
     }
     for (auto& child : from.children_) {
       std::unique_ptr<SceneObject> childCopy(new SceneObject(*this, child->name_, nullptr));
-      SceneObject& c = *childCopy;
-      c.parent_ = &to;
-      c.transform_.parent_ = &to.transform_;
-      to.children_.push_back(std::move(childCopy));
-      to.transform_.children_.push_back(&c.transform_);
-      copyInto(*child, c);
+      copyInto(*child, SceneObject::LinkChild(std::move(childCopy), &to, nullptr));
     }
   };
   copyInto(source, *root);
@@ -191,10 +177,7 @@ SceneObject& Engine::Copy(const SceneObject& source, Transform* parent, const Po
   SceneObject& ref = *root;
   if (scene == nullptr) {
     // Copying into a template: the copy stays a template.
-    ref.parent_ = &parent->object();
-    ref.transform_.parent_ = parent;
-    parent->object().children_.push_back(std::move(root));
-    parent->children_.push_back(&ref.transform_);
+    SceneObject::LinkChild(std::move(root), &parent->object(), nullptr);
     ref.VisitHierarchy([](SceneObject& o) {
       o.activeInHierarchy_ = o.activeSelf_ && (o.parent_ == nullptr || o.parent_->activeInHierarchy_);
     });
@@ -204,14 +187,7 @@ SceneObject& Engine::Copy(const SceneObject& source, Transform* parent, const Po
     return ref;
   }
   ref.VisitHierarchy([&](SceneObject& o) { o.scene_ = scene; });
-  if (parent != nullptr) {
-    ref.parent_ = &parent->object();
-    ref.transform_.parent_ = parent;
-    parent->object().children_.push_back(std::move(root));
-    parent->children_.push_back(&ref.transform_);
-  } else {
-    scene->roots_.push_back(std::move(root));
-  }
+  SceneObject::LinkChild(std::move(root), parent ? &parent->object() : nullptr, scene);
   ref.transform_.dirty_ = false;
   ref.transform_.Invalidate();
   if (pose != nullptr) ref.transform_.SetPositionAndRotation(pose->position, pose->rotation);
@@ -226,19 +202,19 @@ SceneObject& Engine::Copy(const SceneObject& source, Transform* parent, const Po
 }
 
 void Engine::MoveIntoScene(SceneObject& holder, Scene& scene) {
+  // Taken from the back (each unlink is then immediate), linked again in file order.
+  std::vector<std::unique_ptr<SceneObject>> taken;
+  taken.reserve(holder.children_.size());
+  while (!holder.children_.empty()) taken.push_back(SceneObject::UnlinkChild(*holder.children_.back()));
   std::vector<SceneObject*> roots;
-  for (auto& child : holder.children_) {
-    SceneObject& root = *child;
-    root.parent_ = nullptr;
-    root.transform_.parent_ = nullptr;
+  roots.reserve(taken.size());
+  for (auto it = taken.rbegin(); it != taken.rend(); ++it) {
+    SceneObject& root = SceneObject::LinkChild(std::move(*it), nullptr, &scene);
     root.VisitHierarchy([&](SceneObject& o) { o.scene_ = &scene; });
     root.transform_.dirty_ = false;
     root.transform_.Invalidate();
     roots.push_back(&root);
-    scene.roots_.push_back(std::move(child));
   }
-  holder.children_.clear();
-  holder.transform_.children_.clear();
   // Flags first, for every moved object, so that any Awake can find any active object of the group.
   std::vector<SceneObject*> entered;
   for (SceneObject* root : roots) {
@@ -265,14 +241,11 @@ void Engine::Destroy(Component& component) {
 void Engine::DontDestroyOnLoad(SceneObject& object) {
   SceneObject& root = object.transform().Root().object();
   if (root.scene_ == nullptr || root.scene_ == survivors_.get()) return;
-  auto& roots = root.scene_->roots_;
-  auto it = std::find_if(roots.begin(), roots.end(), [&](auto& p) { return p.get() == &root; });
-  if (it == roots.end()) return;
-  std::unique_ptr<SceneObject> moving = std::move(*it);
-  roots.erase(it);
+  std::unique_ptr<SceneObject> moving = SceneObject::UnlinkChild(root);
+  if (moving == nullptr) return;
   Scene* target = survivors_.get();
   moving->VisitHierarchy([&](SceneObject& o) { o.scene_ = target; });
-  survivors_->roots_.push_back(std::move(moving));
+  SceneObject::LinkChild(std::move(moving), nullptr, target);
 }
 
 SceneObject* Engine::Find(std::string_view name) const {
@@ -442,24 +415,7 @@ void Engine::FinishDestroy(SceneObject& object) {
     o->MarkDead();
   }
   // Unlink and free.
-  std::unique_ptr<SceneObject> owned;
-  if (object.parent_ != nullptr) {
-    auto& list = object.parent_->children_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != list.end()) {
-      owned = std::move(*it);
-      list.erase(it);
-    }
-    std::erase(object.parent_->transform_.children_, &object.transform_);
-  } else if (object.scene_ != nullptr) {
-    auto& list = object.scene_->roots_;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != list.end()) {
-      owned = std::move(*it);
-      list.erase(it);
-    }
-  }
-  owned.reset();
+  SceneObject::UnlinkChild(object).reset();
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -533,7 +489,7 @@ bool Engine::FillScene(Scene& scene) {
   try {
     return sceneLoader_(*this, scene);
   } catch (const std::exception& e) {
-    log::Error(fmt::format("Loading the scene \"{}\" failed: {}", scene.Name(), e.what()));
+    log::Error(fmt::format("[SCENE] Loading the scene \"{}\" failed: {}", scene.Name(), e.what()));
     return false;
   }
 }

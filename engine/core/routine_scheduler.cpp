@@ -312,7 +312,7 @@ void RoutineScheduler::PollConditions() {
 
 bool RoutineScheduler::EnterPhase(const char* phase) {
   if (inPhase_ || active_ != nullptr) {
-    log::Error(fmt::format("RoutineScheduler::{} called while routines are being resumed; ignored", phase));
+    log::Error(fmt::format("[ROUTINES] RoutineScheduler::{} called while routines are being resumed; ignored", phase));
     return false;
   }
   return true;
@@ -404,7 +404,7 @@ std::string RoutineScheduler::DebugDump() const {
 
 RoutineScheduler& CurrentScheduler() {
   if (g_currentScheduler == nullptr) {
-    log::Error("CurrentScheduler() called outside a routine step");
+    log::Error("[ROUTINES] CurrentScheduler() called outside a routine step");
     assert(false && "CurrentScheduler() called outside a routine step");
     std::abort();
   }
@@ -422,7 +422,7 @@ RoutineHandle CurrentRoutine() {
 RoutineHandle StartChild(Routine routine) {
   RoutineScheduler* scheduler = g_currentScheduler;
   if (scheduler == nullptr || scheduler->active_ == nullptr) {
-    log::Error("StartChild called outside a routine step; the routine is dropped");
+    log::Error("[ROUTINES] StartChild called outside a routine step; the routine is dropped");
     return {};
   }
   // A routine stopped during its step has no owner any more and starts nothing.

@@ -39,6 +39,48 @@ void SceneObject::SetActive(bool active) {
   }
 }
 
+SceneObject& SceneObject::LinkChild(std::unique_ptr<SceneObject> child, SceneObject* parent, Scene* scene) {
+  SceneObject& ref = *child;
+  if (parent != nullptr) {
+    parent->RefuseChildEditDuringWalk("add " + ref.DisplayName() + " to");
+    ref.parent_ = parent;
+    ref.transform_.parent_ = &parent->transform_;
+    parent->children_.push_back(std::move(child));
+    parent->transform_.children_.push_back(&ref.transform_);
+  } else {
+    ref.parent_ = nullptr;
+    ref.transform_.parent_ = nullptr;
+    scene->roots_.push_back(std::move(child));
+  }
+  return ref;
+}
+
+std::unique_ptr<SceneObject> SceneObject::UnlinkChild(SceneObject& child) {
+  if (child.parent_ == nullptr && child.scene_ == nullptr) return nullptr;
+  if (child.parent_ != nullptr) child.parent_->RefuseChildEditDuringWalk("take " + child.DisplayName() + " out of");
+  auto& list = child.SiblingList();
+  // From the back: scene loads and destruction mostly take the last ones.
+  auto it = std::find_if(list.rbegin(), list.rend(), [&](auto& p) { return p.get() == &child; });
+  if (it == list.rend()) return nullptr;
+  std::unique_ptr<SceneObject> owned = std::move(*it);
+  list.erase(std::next(it).base());
+  if (child.parent_ != nullptr) {
+    auto& transforms = child.parent_->transform_.children_;
+    if (auto t = std::find(transforms.rbegin(), transforms.rend(), &child.transform_); t != transforms.rend()) {
+      transforms.erase(std::next(t).base());
+    }
+  }
+  child.parent_ = nullptr;
+  child.transform_.parent_ = nullptr;
+  return owned;
+}
+
+void SceneObject::RefuseChildEditDuringWalk(std::string_view edit) const {
+  if (walks_ == 0) return;
+  throw ScriptError("Cannot " + std::string(edit) + " the children of " + DisplayName() +
+                    " while they are being walked; change the hierarchy after the walk");
+}
+
 void SceneObject::SetLayer(int layer) {
   if (layer_ == layer) return;
   layer_ = layer;
@@ -70,6 +112,7 @@ void SceneObject::SetSiblingIndexInternal(int index) {
   const int last = static_cast<int>(list.size()) - 1;
   const int target = std::clamp(index, 0, last);
   if (target == current) return;
+  if (parent_ != nullptr) parent_->RefuseChildEditDuringWalk("reorder");
   auto moving = std::move(list[static_cast<size_t>(current)]);
   list.erase(list.begin() + current);
   list.insert(list.begin() + target, std::move(moving));
@@ -87,30 +130,17 @@ void SceneObject::Reparent(SceneObject* newParent) {
   }
   const bool wasActive = activeInHierarchy_;
 
-  // Take ownership out of the old sibling list.
-  std::unique_ptr<SceneObject> self;
-  if (parent_ != nullptr || scene_ != nullptr) {
-    auto& list = SiblingList();
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == this; });
-    self = std::move(*it);
-    list.erase(it);
-    if (parent_ != nullptr) std::erase(parent_->transform_.children_, &transform_);
-  } else {
-    throw ScriptError("Cannot re-parent the template root " + DisplayName());
-  }
-
-  parent_ = newParent;
-  transform_.parent_ = newParent ? &newParent->transform_ : nullptr;
+  if (parent_ == nullptr && scene_ == nullptr) throw ScriptError("Cannot re-parent the template root " + DisplayName());
+  if (newParent != nullptr) newParent->RefuseChildEditDuringWalk("add " + DisplayName() + " to");
+  Scene* scene = scene_;
+  std::unique_ptr<SceneObject> self = UnlinkChild(*this);
+  LinkChild(std::move(self), newParent, scene);
   if (newParent != nullptr) {
-    newParent->children_.push_back(std::move(self));
-    newParent->transform_.children_.push_back(&transform_);
     // Moving under an object of another scene moves the subtree into that scene.
     if (newParent->scene_ != scene_) {
       Scene* target = newParent->scene_;
       VisitHierarchy([&](SceneObject& o) { o.scene_ = target; });
     }
-  } else {
-    scene_->roots_.push_back(std::move(self));
   }
 
   const bool nowActive = activeSelf_ && (parent_ == nullptr || parent_->activeInHierarchy_);

@@ -80,7 +80,9 @@ class SceneObject final : public Object {
   template <typename T>
   T& RequireComponentInChildren(bool includeInactive = false) const;
 
-  // Visits this object and its descendants depth first, parents first.
+  // Visits this object and its descendants depth first, parents first. While an object's
+  // children are walked, changing that list (re-parenting into or out of it, reordering it) is
+  // refused with a ScriptError: collect what to change, then change it after the walk.
   template <typename F>
   void VisitHierarchy(F&& visit, bool includeInactive = true);
 
@@ -91,6 +93,26 @@ class SceneObject final : public Object {
   friend class Lifecycle;
 
   SceneObject(Engine& engine, std::string name, Scene* scene);
+
+  // The one pair that changes the hierarchy: re-parenting, copies, destruction and scene loads
+  // all go through them. LinkChild makes `child` the last child of `parent`, or, with no
+  // parent, the last root of `scene`; it sets the child's parent links but not its scene or
+  // activity, which the caller settles. UnlinkChild takes the object out of its parent's (or
+  // its scene's) list and hands back ownership; null for a template root, which nothing lists.
+  // Both throw ScriptError while the list they change is being walked.
+  static SceneObject& LinkChild(std::unique_ptr<SceneObject> child, SceneObject* parent, Scene* scene);
+  static std::unique_ptr<SceneObject> UnlinkChild(SceneObject& child);
+  // Throws ScriptError when this object's children are being walked.
+  void RefuseChildEditDuringWalk(std::string_view edit) const;
+
+  // Counts the walks over children_ in progress (VisitHierarchy).
+  struct WalkScope {
+    explicit WalkScope(const SceneObject& o) : object(o) { ++object.walks_; }
+    ~WalkScope() { --object.walks_; }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+    const SceneObject& object;
+  };
 
   void Reparent(SceneObject* newParent);
   int SiblingIndexInternal() const;
@@ -111,6 +133,7 @@ class SceneObject final : public Object {
   SceneObject* parent_ = nullptr;
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  mutable int walks_ = 0;
 };
 
 template <typename T>
@@ -134,6 +157,7 @@ template <typename F>
 void SceneObject::VisitHierarchy(F&& visit, bool includeInactive) {
   if (!includeInactive && !activeInHierarchy_) return;
   visit(*this);
+  const WalkScope walking(*this);
   for (size_t i = 0; i < children_.size(); ++i) children_[i]->VisitHierarchy(visit, includeInactive);
 }
 

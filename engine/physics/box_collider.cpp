@@ -13,7 +13,7 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 void BoxCollider::SetCenter(const glm::vec3& center) {
   if (!Finite(center)) {
-    log::Error(Format("Physics: {0} refused the centre ({1}, {2}, {3})", *this, center.x, center.y, center.z), this);
+    log::Error(Format("[PHYSICS] {0} refused the centre ({1}, {2}, {3})", *this, center.x, center.y, center.z), this);
     return;
   }
   center_ = center;
@@ -22,7 +22,7 @@ void BoxCollider::SetCenter(const glm::vec3& center) {
 
 void BoxCollider::SetSize(const glm::vec3& size) {
   if (!Finite(size) || size.x <= 0.0f || size.y <= 0.0f || size.z <= 0.0f) {
-    log::Error(Format("Physics: {0} refused the size ({1}, {2}, {3}); every side must be positive", *this, size.x,
+    log::Error(Format("[PHYSICS] {0} refused the size ({1}, {2}, {3}); every side must be positive", *this, size.x,
                       size.y, size.z),
                this);
     return;

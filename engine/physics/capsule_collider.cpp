@@ -9,7 +9,7 @@ namespace engine {
 
 void CapsuleCollider::SetCenter(const glm::vec3& center) {
   if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) {
-    log::Error(Format("Physics: {0} refused the centre ({1}, {2}, {3})", *this, center.x, center.y, center.z), this);
+    log::Error(Format("[PHYSICS] {0} refused the centre ({1}, {2}, {3})", *this, center.x, center.y, center.z), this);
     return;
   }
   center_ = center;
@@ -18,7 +18,7 @@ void CapsuleCollider::SetCenter(const glm::vec3& center) {
 
 void CapsuleCollider::SetRadius(float radius) {
   if (!std::isfinite(radius) || radius <= 0.0f) {
-    log::Error(Format("Physics: {0} refused the radius {1}; it must be positive", *this, radius), this);
+    log::Error(Format("[PHYSICS] {0} refused the radius {1}; it must be positive", *this, radius), this);
     return;
   }
   radius_ = radius;
@@ -27,7 +27,7 @@ void CapsuleCollider::SetRadius(float radius) {
 
 void CapsuleCollider::SetHeight(float height) {
   if (!std::isfinite(height) || height <= 0.0f) {
-    log::Error(Format("Physics: {0} refused the height {1}; it must be positive", *this, height), this);
+    log::Error(Format("[PHYSICS] {0} refused the height {1}; it must be positive", *this, height), this);
     return;
   }
   height_ = height;
@@ -36,7 +36,7 @@ void CapsuleCollider::SetHeight(float height) {
 
 void CapsuleCollider::SetDirection(int direction) {
   if (direction < 0 || direction > 2) {
-    log::Error(Format("Physics: {0} refused the direction {1}; it must be 0 (x), 1 (y) or 2 (z)", *this, direction),
+    log::Error(Format("[PHYSICS] {0} refused the direction {1}; it must be 0 (x), 1 (y) or 2 (z)", *this, direction),
                this);
     return;
   }

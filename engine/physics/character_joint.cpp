@@ -15,24 +15,12 @@ bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 }  // namespace
 
 // A copy starts unregistered; RemapRefs points it at the copy of its connected body.
-CharacterJoint::CharacterJoint(const CharacterJoint& other)
-    : Component(other),
-      connectedBody_(other.connectedBody_),
-      anchor_(other.anchor_),
-      axis_(other.axis_),
-      swingAxis_(other.swingAxis_),
-      lowTwistLimit_(other.lowTwistLimit_),
-      highTwistLimit_(other.highTwistLimit_),
-      swing1Limit_(other.swing1Limit_),
-      swing2Limit_(other.swing2Limit_),
-      enableCollision_(other.enableCollision_) {}
-
 CharacterJoint::~CharacterJoint() {
-  if (record_ != nullptr) world_->impl_->UnregisterJoint(*record_);
+  if (bound_->record != nullptr) bound_->world->impl_->UnregisterJoint(*bound_->record);
 }
 
 void CharacterJoint::SettingsChanged() {
-  if (record_ != nullptr) world_->impl_->JointSettingsChanged(*record_);
+  if (bound_->record != nullptr) bound_->world->impl_->JointSettingsChanged(*bound_->record);
 }
 
 void CharacterJoint::SetConnectedBody(Rigidbody* body) {
@@ -42,7 +30,7 @@ void CharacterJoint::SetConnectedBody(Rigidbody* body) {
 
 void CharacterJoint::SetAnchor(const glm::vec3& anchor) {
   if (!Finite(anchor)) {
-    log::Error(Format("Physics: {0} refused the anchor ({1}, {2}, {3})", *this, anchor.x, anchor.y, anchor.z), this);
+    log::Error(Format("[PHYSICS] {0} refused the anchor ({1}, {2}, {3})", *this, anchor.x, anchor.y, anchor.z), this);
     return;
   }
   anchor_ = anchor;
@@ -51,7 +39,7 @@ void CharacterJoint::SetAnchor(const glm::vec3& anchor) {
 
 void CharacterJoint::SetAxis(const glm::vec3& axis) {
   if (!Finite(axis) || glm::length(axis) <= 0.0f) {
-    log::Error(Format("Physics: {0} refused the axis ({1}, {2}, {3})", *this, axis.x, axis.y, axis.z), this);
+    log::Error(Format("[PHYSICS] {0} refused the axis ({1}, {2}, {3})", *this, axis.x, axis.y, axis.z), this);
     return;
   }
   axis_ = axis;
@@ -60,7 +48,7 @@ void CharacterJoint::SetAxis(const glm::vec3& axis) {
 
 void CharacterJoint::SetSwingAxis(const glm::vec3& axis) {
   if (!Finite(axis) || glm::length(axis) <= 0.0f) {
-    log::Error(Format("Physics: {0} refused the swing axis ({1}, {2}, {3})", *this, axis.x, axis.y, axis.z), this);
+    log::Error(Format("[PHYSICS] {0} refused the swing axis ({1}, {2}, {3})", *this, axis.x, axis.y, axis.z), this);
     return;
   }
   swingAxis_ = axis;
@@ -70,7 +58,7 @@ void CharacterJoint::SetSwingAxis(const glm::vec3& axis) {
 namespace {
 bool CheckLimit(const CharacterJoint& joint, float degrees, const char* what) {
   if (std::isfinite(degrees) && std::abs(degrees) <= 180.0f) return true;
-  log::Error(Format("Physics: {0} refused the {1} {2}; limits lie within [-180, 180] degrees", joint, what, degrees),
+  log::Error(Format("[PHYSICS] {0} refused the {1} {2}; limits lie within [-180, 180] degrees", joint, what, degrees),
              &joint);
   return false;
 }
@@ -106,7 +94,7 @@ void CharacterJoint::SetEnableCollision(bool enable) {
   SettingsChanged();
 }
 
-bool CharacterJoint::IsConnected() const { return record_ != nullptr && record_->constraint != nullptr; }
+bool CharacterJoint::IsConnected() const { return bound_->record != nullptr && bound_->record->constraint != nullptr; }
 
 void CharacterJoint::RemapRefs(const RefRemap& remap) {
   if (Object* copy = remap.Find(connectedBody_.Get())) connectedBody_ = dynamic_cast<Rigidbody*>(copy);
@@ -115,7 +103,7 @@ void CharacterJoint::RemapRefs(const RefRemap& remap) {
 void CharacterJoint::CheckSettings() {
   auto vector = [&](const char* what, glm::vec3& field, const glm::vec3& fallback, bool direction) {
     if (Finite(field) && (!direction || glm::length(field) > 0.0f)) return;
-    log::Error(Format("Physics: {0} has the {1} ({2}, {3}, {4}); using ({5}, {6}, {7})", *this, what, field.x, field.y,
+    log::Error(Format("[PHYSICS] {0} has the {1} ({2}, {3}, {4}); using ({5}, {6}, {7})", *this, what, field.x, field.y,
                       field.z, fallback.x, fallback.y, fallback.z),
                this);
     field = fallback;
@@ -125,7 +113,7 @@ void CharacterJoint::CheckSettings() {
   vector("swing axis", swingAxis_, glm::vec3(0, 1, 0), true);
   auto limit = [&](const char* what, float& field, float fallback) {
     if (std::isfinite(field) && std::abs(field) <= 180.0f) return;
-    log::Error(Format("Physics: {0} has the {1} {2}; using {3}", *this, what, field, fallback), this);
+    log::Error(Format("[PHYSICS] {0} has the {1} {2}; using {3}", *this, what, field, fallback), this);
     field = fallback;
   };
   limit("low twist limit", lowTwistLimit_, -20.0f);
@@ -136,14 +124,14 @@ void CharacterJoint::CheckSettings() {
 
 void CharacterJoint::OnEnable() {
   CheckSettings();
-  world_ = engine().GetSystem<PhysicsWorld>();
-  if (world_ != nullptr) record_ = world_->impl_->RegisterJoint(*this);
+  bound_->world = engine().GetSystem<PhysicsWorld>();
+  if (bound_->world != nullptr) bound_->record = bound_->world->impl_->RegisterJoint(*this);
 }
 
 void CharacterJoint::OnDisable() {
-  if (record_ == nullptr) return;
-  world_->impl_->UnregisterJoint(*record_);
-  record_ = nullptr;
+  if (bound_->record == nullptr) return;
+  bound_->world->impl_->UnregisterJoint(*bound_->record);
+  bound_->record = nullptr;
 }
 
 }  // namespace engine

@@ -14,6 +14,7 @@
 
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/runtime_state.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -28,7 +29,6 @@ struct JointRecord;
 class CharacterJoint : public Component {
  public:
   CharacterJoint() = default;
-  CharacterJoint(const CharacterJoint& other);
   ~CharacterJoint() override;
 
   // Settings (content fields); changes apply when the joint is next made.
@@ -78,8 +78,12 @@ class CharacterJoint : public Component {
   float swing1Limit_ = 40.0f;
   float swing2Limit_ = 40.0f;
   bool enableCollision_ = false;
-  PhysicsWorld* world_ = nullptr;
-  detail::JointRecord* record_ = nullptr;
+  // Where the world keeps it; a copy starts outside every world.
+  struct Binding {
+    PhysicsWorld* world = nullptr;
+    detail::JointRecord* record = nullptr;
+  };
+  RuntimeState<Binding> bound_;
 };
 
 }  // namespace engine

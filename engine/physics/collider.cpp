@@ -11,18 +11,16 @@
 namespace engine {
 
 // A copy starts unregistered with the same settings.
-Collider::Collider(const Collider& other) : Component(other), isTrigger_(other.isTrigger_) {}
-
 Collider::~Collider() {
-  if (record_ != nullptr) world_->impl_->UnregisterCollider(*record_);
+  if (bound_->record != nullptr) bound_->world->impl_->UnregisterCollider(*bound_->record);
 }
 
 void Collider::SetIsTrigger(bool trigger) {
   if (isTrigger_ == trigger) return;
   isTrigger_ = trigger;
-  if (record_ == nullptr) return;
-  world_->impl_->UnregisterCollider(*record_);
-  record_ = world_->impl_->RegisterCollider(*this);
+  if (bound_->record == nullptr) return;
+  bound_->world->impl_->UnregisterCollider(*bound_->record);
+  bound_->record = bound_->world->impl_->RegisterCollider(*this);
 }
 
 engine::Bounds Collider::Bounds() const {
@@ -70,33 +68,34 @@ const std::string& Collider::Tag() const { return object().Tag(); }
 bool Collider::CompareTag(std::string_view tag) const { return object().CompareTag(tag); }
 
 void Collider::OnEnable() {
-  world_ = engine().GetSystem<PhysicsWorld>();
-  if (world_ != nullptr) record_ = world_->impl_->RegisterCollider(*this);
+  bound_->world = engine().GetSystem<PhysicsWorld>();
+  if (bound_->world != nullptr) bound_->record = bound_->world->impl_->RegisterCollider(*this);
 }
 
 void Collider::OnDisable() {
-  if (record_ == nullptr) return;
-  world_->impl_->UnregisterCollider(*record_);
-  record_ = nullptr;
+  if (bound_->record == nullptr) return;
+  bound_->world->impl_->UnregisterCollider(*bound_->record);
+  bound_->record = nullptr;
 }
 
 void Collider::OnLayerChanged() {
-  if (record_ == nullptr) return;
+  if (bound_->record == nullptr) return;
   // Every collider filters by its own layer; a member of a body's shape through its body.
-  if (record_->standalone == nullptr && record_->body != nullptr) {
-    record_->body->world.filterDirty = true;
-    record_->body->childFiltersDirty = true;
+  auto* record = bound_->record;
+  if (record->standalone == nullptr && record->body != nullptr) {
+    record->body->world.filterDirty = true;
+    record->body->childFiltersDirty = true;
   } else {
-    record_->world.filterDirty = true;
+    record->world.filterDirty = true;
   }
-  world_->impl_->structureDirty = true;
+  bound_->world->impl_->structureDirty = true;
 }
 
 void Collider::ShapeChanged() {
-  if (record_ == nullptr) return;
-  record_->shapeDirty = true;
-  if (record_->body != nullptr && record_->standalone == nullptr) record_->body->shapeDirty = true;
-  world_->impl_->structureDirty = true;
+  if (bound_->record == nullptr) return;
+  bound_->record->shapeDirty = true;
+  if (bound_->record->body != nullptr && bound_->record->standalone == nullptr) bound_->record->body->shapeDirty = true;
+  bound_->world->impl_->structureDirty = true;
 }
 
 }  // namespace engine

@@ -18,6 +18,7 @@
 
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/runtime_state.h"
 #include "engine/physics/bounds.h"
 
 namespace engine {
@@ -42,7 +43,6 @@ struct ColliderShape {
 class Collider : public Component {
  public:
   Collider() = default;
-  Collider(const Collider& other);
   ~Collider() override;
 
   bool IsTrigger() const { return isTrigger_; }
@@ -73,8 +73,12 @@ class Collider : public Component {
  private:
   friend class PhysicsWorld;
   bool isTrigger_ = false;
-  PhysicsWorld* world_ = nullptr;
-  detail::ColliderRecord* record_ = nullptr;
+  // Where the world keeps it; a copy starts outside every world.
+  struct Binding {
+    PhysicsWorld* world = nullptr;
+    detail::ColliderRecord* record = nullptr;
+  };
+  RuntimeState<Binding> bound_;
 };
 
 }  // namespace engine

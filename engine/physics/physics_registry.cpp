@@ -60,7 +60,7 @@ std::string VecText(const glm::vec3& v) { return Format("({0}, {1}, {2})", v.x, 
 ColliderShape CheckedShape(const Collider& collider, bool& logged) {
   ColliderShape shape = collider.Shape();
   auto fail = [&](const std::string& what) {
-    if (!logged) log::Error(Format("Physics: {0} has {1}; using the default", collider, what), &collider);
+    if (!logged) log::Error(Format("[PHYSICS] {0} has {1}; using the default", collider, what), &collider);
     logged = true;
   };
   if (!Finite(shape.center)) {
@@ -137,7 +137,7 @@ btTransform StartPose(const Component& who, const glm::vec3& position, const glm
   const bool finite = Finite(position) && std::isfinite(rotation.x) && std::isfinite(rotation.y) &&
                       std::isfinite(rotation.z) && std::isfinite(rotation.w);
   if (finite) return ToBullet(position, rotation);
-  log::Error(Format("Physics: {0} starts at a non-finite pose ({1}, {2}, {3}); placed at the origin until it moves",
+  log::Error(Format("[PHYSICS] {0} starts at a non-finite pose ({1}, {2}, {3}); placed at the origin until it moves",
                     who, position.x, position.y, position.z),
              &who);
   return btTransform::getIdentity();
@@ -264,8 +264,8 @@ void PhysicsWorld::Impl::MarkCollidersBelow(SceneObject& root) {
   root.VisitHierarchy(
       [](SceneObject& o) {
         for (auto& component : o.Components()) {
-          if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->record_) {
-            collider->record_->attachDirty = true;
+          if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->bound_->record) {
+            collider->bound_->record->attachDirty = true;
           }
         }
       },
@@ -579,8 +579,8 @@ void PhysicsWorld::Impl::TryMakeJoint(JointRecord& joint) {
   CharacterJoint& component = *joint.component;
   Rigidbody* own = component.GetComponent<Rigidbody>();
   Rigidbody* connected = component.ConnectedBody().Get();
-  BodyRecord* a = own != nullptr ? own->record_ : nullptr;
-  BodyRecord* b = connected != nullptr ? connected->record_ : nullptr;
+  BodyRecord* a = own != nullptr ? own->bound_->record : nullptr;
+  BodyRecord* b = connected != nullptr ? connected->bound_->record : nullptr;
   if (a == nullptr || b == nullptr || a == b || !a->world.inWorld || !b->world.inWorld) {
     if (!joint.errorLogged) {
       std::string what;
@@ -594,7 +594,7 @@ void PhysicsWorld::Impl::TryMakeJoint(JointRecord& joint) {
       } else {
         what = Format("the connected body {0} is not enabled", *connected);
       }
-      log::Error(Format("Physics: {0} cannot connect: {1}", component, what), &component);
+      log::Error(Format("[PHYSICS] {0} cannot connect: {1}", component, what), &component);
       joint.errorLogged = true;
     }
     return;

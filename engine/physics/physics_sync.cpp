@@ -203,7 +203,7 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& body) {
     const glm::vec3 p = t.Position();
     const glm::quat q = t.Rotation();
     if (!Finite(p) || !Finite(q)) {
-      log::Error(Format("Physics: {0} has a non-finite pose ({1}, {2}, {3}); the body keeps its last one",
+      log::Error(Format("[PHYSICS] {0} has a non-finite pose ({1}, {2}, {3}); the body keeps its last one",
                         body.component->object(), p.x, p.y, p.z),
                  body.component);
     } else if (body.component->IsKinematic() && !body.teleportNext && !IsJump(r.getWorldTransform(), ToBullet(p, q))) {
@@ -286,7 +286,7 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
   if (!Finite(position) || !Finite(rotation)) {
     // Logged once per body by SyncBody; a static collider says so itself.
     if (c.body == nullptr) {
-      log::Error(Format("Physics: {0} has a non-finite pose; its collider keeps its last one", c.component->object()),
+      log::Error(Format("[PHYSICS] {0} has a non-finite pose; its collider keeps its last one", c.component->object()),
                  c.component);
     }
     return;

@@ -161,7 +161,7 @@ using namespace detail;
 
 PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
   if (!IsFinite(settings.gravity)) {
-    log::Error(fmt::format("Physics: the gravity ({}, {}, {}) is not finite; using (0, -9.81, 0)", settings.gravity.x,
+    log::Error(fmt::format("[PHYSICS] the gravity ({}, {}, {}) is not finite; using (0, -9.81, 0)", settings.gravity.x,
                            settings.gravity.y, settings.gravity.z));
     settings.gravity = {0.0f, -9.81f, 0.0f};
   }
@@ -253,16 +253,16 @@ PhysicsWorld::PhysicsWorld(PhysicsSettings settings) : impl_(std::make_unique<Im
 PhysicsWorld::~PhysicsWorld() {
   // Components still registered (possible only outside an engine's teardown) lose their records.
   for (auto& joint : impl_->joints) {
-    joint->component->record_ = nullptr;
-    joint->component->world_ = nullptr;
+    joint->component->bound_->record = nullptr;
+    joint->component->bound_->world = nullptr;
   }
   for (auto& collider : impl_->colliders) {
-    collider->component->record_ = nullptr;
-    collider->component->world_ = nullptr;
+    collider->component->bound_->record = nullptr;
+    collider->component->bound_->world = nullptr;
   }
   for (auto& body : impl_->bodies) {
-    body->component->record_ = nullptr;
-    body->component->world_ = nullptr;
+    body->component->bound_->record = nullptr;
+    body->component->bound_->world = nullptr;
   }
   impl_->ReleaseBullet();
 }
@@ -273,7 +273,7 @@ glm::vec3 PhysicsWorld::Gravity() const { return impl_->settings.gravity; }
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
   if (!IsFinite(gravity)) {
-    log::Error(fmt::format("Physics: ignored a non-finite gravity ({}, {}, {})", gravity.x, gravity.y, gravity.z));
+    log::Error(fmt::format("[PHYSICS] ignored a non-finite gravity ({}, {}, {})", gravity.x, gravity.y, gravity.z));
     return;
   }
   impl_->settings.gravity = gravity;
@@ -292,7 +292,7 @@ uint32_t PhysicsWorld::GetMask(std::initializer_list<std::string_view> names) co
   for (std::string_view name : names) {
     const int layer = NameToLayer(name);
     if (layer < 0) {
-      log::Warning(fmt::format("Physics: no layer is named \"{}\"", name));
+      log::Warning(fmt::format("[PHYSICS] no layer is named \"{}\"", name));
       continue;
     }
     mask |= 1u << static_cast<uint32_t>(layer);
@@ -304,7 +304,7 @@ bool PhysicsWorld::GetIgnoreLayerCollision(int a, int b) const { return !impl_->
 
 void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
   if (a < 0 || a >= kLayerCount || b < 0 || b >= kLayerCount) {
-    log::Error(fmt::format("Physics: IgnoreLayerCollision needs layers 0 to 31, got {} and {}", a, b));
+    log::Error(fmt::format("[PHYSICS] IgnoreLayerCollision needs layers 0 to 31, got {} and {}", a, b));
     return;
   }
   if (impl_->settings.LayersCollide(a, b) == !ignore) return;
@@ -318,10 +318,10 @@ void PhysicsWorld::IgnoreLayerCollision(int a, int b, bool ignore) {
 }
 
 void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
-  ColliderRecord* ra = a.record_;
-  ColliderRecord* rb = b.record_;
-  if (ra == nullptr || rb == nullptr || a.world_ != this || b.world_ != this) {
-    log::Error(fmt::format("Physics: IgnoreCollision between {} and {} needs both colliders enabled", a.DisplayName(),
+  ColliderRecord* ra = a.bound_->record;
+  ColliderRecord* rb = b.bound_->record;
+  if (ra == nullptr || rb == nullptr || a.bound_->world != this || b.bound_->world != this) {
+    log::Error(fmt::format("[PHYSICS] IgnoreCollision between {} and {} needs both colliders enabled", a.DisplayName(),
                            b.DisplayName()),
                &a);
     return;
@@ -340,9 +340,9 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {
-  if (a.record_ == nullptr || b.record_ == nullptr) return false;
-  const auto& list = a.record_->ignored;
-  return std::find(list.begin(), list.end(), b.record_) != list.end();
+  if (a.bound_->record == nullptr || b.bound_->record == nullptr) return false;
+  const auto& list = a.bound_->record->ignored;
+  return std::find(list.begin(), list.end(), b.bound_->record) != list.end();
 }
 
 namespace {
@@ -385,7 +385,7 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
                            RaycastHit& hit) {
   const float length = glm::length(direction);
   if (!IsFinite(origin) || !IsFinite(direction) || !(length > 0.0f) || std::isnan(maxDistance)) {
-    log::Error(fmt::format("Physics: Raycast needs a finite origin and a non-zero direction, got ({}, {}, {}) and "
+    log::Error(fmt::format("[PHYSICS] Raycast needs a finite origin and a non-zero direction, got ({}, {}, {}) and "
                            "({}, {}, {})",
                            origin.x, origin.y, origin.z, direction.x, direction.y, direction.z));
     return false;
@@ -406,8 +406,8 @@ bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, 
   hit.normal = ToGlm(ray.m_hitNormalWorld.normalized());
   hit.distance = ray.m_closestHitFraction * distance;
   hit.collider = collider;
-  hit.rigidbody = collider->record_ != nullptr && collider->record_->body != nullptr
-                      ? Ref<Rigidbody>(collider->record_->body->component)
+  hit.rigidbody = collider->bound_->record != nullptr && collider->bound_->record->body != nullptr
+                      ? Ref<Rigidbody>(collider->bound_->record->body->component)
                       : Ref<Rigidbody>();
   return true;
 }

@@ -21,6 +21,7 @@
 
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/runtime_state.h"
 
 namespace engine {
 
@@ -63,7 +64,6 @@ enum class ForceMode {
 class Rigidbody : public Component {
  public:
   Rigidbody() = default;
-  Rigidbody(const Rigidbody& other);
   ~Rigidbody() override;
 
   // Settings (content fields).
@@ -129,8 +129,12 @@ class Rigidbody : public Component {
   bool isKinematic_ = false;
   RigidbodyConstraints constraints_ = RigidbodyConstraints::None;
   float sleepThreshold_ = 0.8f;
-  PhysicsWorld* world_ = nullptr;
-  detail::BodyRecord* record_ = nullptr;
+  // Where the world keeps it; a copy starts outside every world.
+  struct Binding {
+    PhysicsWorld* world = nullptr;
+    detail::BodyRecord* record = nullptr;
+  };
+  RuntimeState<Binding> bound_;
 };
 
 }  // namespace engine

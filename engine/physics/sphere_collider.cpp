@@ -9,7 +9,7 @@ namespace engine {
 
 void SphereCollider::SetCenter(const glm::vec3& center) {
   if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) {
-    log::Error(Format("Physics: {0} refused the centre ({1}, {2}, {3})", *this, center.x, center.y, center.z), this);
+    log::Error(Format("[PHYSICS] {0} refused the centre ({1}, {2}, {3})", *this, center.x, center.y, center.z), this);
     return;
   }
   center_ = center;
@@ -18,7 +18,7 @@ void SphereCollider::SetCenter(const glm::vec3& center) {
 
 void SphereCollider::SetRadius(float radius) {
   if (!std::isfinite(radius) || radius <= 0.0f) {
-    log::Error(Format("Physics: {0} refused the radius {1}; it must be positive", *this, radius), this);
+    log::Error(Format("[PHYSICS] {0} refused the radius {1}; it must be positive", *this, radius), this);
     return;
   }
   radius_ = radius;

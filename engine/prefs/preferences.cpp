@@ -14,7 +14,7 @@ bool Preferences::Install(Engine& engine, const std::filesystem::path& dataDir) 
 
 PreferenceStore& Prefs(Engine& engine) {
   auto* prefs = engine.GetSystem<Preferences>();
-  if (prefs == nullptr) throw ScriptError("No preference store is open");
+  if (prefs == nullptr) throw ScriptError("[PREFS] No preference store is open");
   return prefs->Store();
 }
 

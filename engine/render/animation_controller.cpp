@@ -92,7 +92,7 @@ const AnimationState* AnimationController::FindState(std::string_view name) cons
 void AnimationController::Enter(const std::string& state, bool fade) {
   if (FindState(state) == nullptr) {
     if (std::find(missingStates_.begin(), missingStates_.end(), state) == missingStates_.end()) {
-      log::Warning(Format("AnimationController on {0}: there is no state \"{1}\"", object(), state), this);
+      log::Warning(Format("[RENDER] AnimationController on {0}: there is no state \"{1}\"", object(), state), this);
       missingStates_.push_back(state);
     }
     return;
@@ -154,7 +154,7 @@ void AnimationController::Update() {
 
   if (!target) {
     if (!warnedNoTarget_) {
-      log::Warning(Format("AnimationController on {0} has no target and its object no child: nothing moves", object()),
+      log::Warning(Format("[RENDER] AnimationController on {0} has no target and its object no child: nothing moves", object()),
                    this);
       warnedNoTarget_ = true;
     }

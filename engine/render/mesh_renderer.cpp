@@ -49,33 +49,27 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& type) {
       .Field("castShadows", &MeshRenderer::castShadows);
 }
 
-MeshRenderer::MeshRenderer(const MeshRenderer& other)
-    : Component(other),
-      castShadows(other.castShadows),
-      mesh_(other.mesh_),
-      material_(other.instance_ ? other.instance_->Copy() : other.material_) {}
-
 void MeshRenderer::SetMesh(render::BuiltinMesh mesh) {
   mesh_ = MeshSource{mesh, nullptr};
-  meshResolved_ = false;
+  meshId_->resolved = false;
 }
 
 void MeshRenderer::SetMesh(std::shared_ptr<const Mesh> mesh) {
   mesh_.asset = std::move(mesh);
-  meshResolved_ = false;
+  meshId_->resolved = false;
 }
 
 void MeshRenderer::SetSharedMaterial(std::shared_ptr<const Material> material) {
   material_ = std::move(material);
-  instance_.reset();
+  instance_->reset();
 }
 
 std::shared_ptr<Material> MeshRenderer::material() {
-  if (!instance_) {
-    instance_ = material_ ? material_->Copy() : std::make_shared<Material>();
-    material_ = instance_;
+  if (!*instance_) {
+    *instance_ = material_ ? material_->Copy() : std::make_shared<Material>();
+    material_ = *instance_;
   }
-  return instance_;
+  return *instance_;
 }
 
 Color MeshRenderer::DrawColor() const { return material_ ? material_->color() : Color::White(); }

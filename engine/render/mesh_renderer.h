@@ -17,6 +17,7 @@
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
+#include "engine/core/runtime_state.h"
 #include "engine/render/draw_item.h"
 #include "engine/render/list_slot.h"
 #include "engine/render/mesh_data.h"
@@ -38,9 +39,6 @@ class MeshRenderer : public Component {
   static void Describe(TypeBuilder<MeshRenderer>& type);
 
   MeshRenderer() = default;
-  // A copy shares the original's shared material; an instance made by material() stays the
-  // original's own.
-  MeshRenderer(const MeshRenderer& other);
 
   const MeshSource& mesh() const { return mesh_; }
   void SetMesh(render::BuiltinMesh mesh);
@@ -67,12 +65,18 @@ class MeshRenderer : public Component {
 
   MeshSource mesh_;
   std::shared_ptr<const Material> material_;
-  std::shared_ptr<Material> instance_;  // material(): material_ points at it too
+  // material()'s own instance, which material_ then points at too. A copy shares the material
+  // it was copied with until it asks for its own.
+  RuntimeState<std::shared_ptr<Material>> instance_;
   // Kept by the render system: where the renderer sits in its list, and the mesh resolved for
   // the renderer it draws with (resolved again after SetMesh).
   detail::ListSlot slot_;
-  render::MeshId meshId_;
-  bool meshResolved_ = false;
+  // The render system's id of the mesh, found once per renderer.
+  struct ResolvedMesh {
+    render::MeshId id;
+    bool resolved = false;
+  };
+  RuntimeState<ResolvedMesh> meshId_;
 };
 
 }  // namespace engine

@@ -42,10 +42,10 @@ RenderSystem::RenderSystem(Engine& engine, render::Renderer* renderer)
 
 RenderSystem::~RenderSystem() {
   // Components that outlive the system (none should) must not point into its lists.
-  for (MeshRenderer* m : renderers_) m->slot_.index = -1;
-  for (WorldLabel* w : labels_) w->slot_.index = -1;
-  for (DirectionalLight* l : lights_) l->slot_.index = -1;
-  for (Camera* c : cameras_) c->slot_.index = -1;
+  for (MeshRenderer* m : renderers_) m->slot_->index = -1;
+  for (WorldLabel* w : labels_) w->slot_->index = -1;
+  for (DirectionalLight* l : lights_) l->slot_->index = -1;
+  for (Camera* c : cameras_) c->slot_->index = -1;
 }
 
 RenderSystem* RenderSystem::Find(const Engine& engine) { return engine.GetSystem<RenderSystem>(); }
@@ -75,9 +75,9 @@ void RenderSystem::Add(Camera& camera) { detail::AddToList(cameras_, camera, cam
 void RenderSystem::Remove(Camera& camera) { detail::RemoveKeepingOrder(cameras_, camera, camera.slot_, &Camera::slot_); }
 
 render::MeshId RenderSystem::Resolve(MeshRenderer& renderer) {
-  renderer.meshResolved_ = true;
+  renderer.meshId_->resolved = true;
   const MeshSource& source = renderer.mesh_;
-  if (!source.asset) return renderer.meshId_ = renderer_->Mesh(source.builtin);
+  if (!source.asset) return renderer.meshId_->id = renderer_->Mesh(source.builtin);
   auto it = uploaded_.find(source.asset.get());
   if (it == uploaded_.end()) {
     render::MeshOptions options;
@@ -87,7 +87,7 @@ render::MeshId RenderSystem::Resolve(MeshRenderer& renderer) {
     if (!id) log::Error("[RENDER] A Mesh asset could not be uploaded; its renderers draw nothing", &renderer);
     it = uploaded_.emplace(source.asset.get(), UploadedMesh{source.asset, id}).first;
   }
-  return renderer.meshId_ = it->second.id;
+  return renderer.meshId_->id = it->second.id;
 }
 
 void RenderSystem::ApplyCamera(const Camera* camera) {
@@ -135,7 +135,7 @@ void RenderSystem::OnDraw() {
   ApplyLight(Light());
 
   for (MeshRenderer* mesh : renderers_) {
-    const render::MeshId id = mesh->meshResolved_ ? mesh->meshId_ : Resolve(*mesh);
+    const render::MeshId id = mesh->meshId_->resolved ? mesh->meshId_->id : Resolve(*mesh);
     if (!id) continue;
     const Color color = mesh->DrawColor();
     renderer.Submit(render::DrawItem{id, mesh->transform().LocalToWorldMatrix(), color.ToVec4(), mesh->castShadows});

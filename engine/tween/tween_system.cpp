@@ -79,7 +79,7 @@ TweenSystem::~TweenSystem() { OnShutdown(); }
 
 TweenSystem& TweenSystem::Of(Engine& engine) {
   TweenSystem* system = engine.GetSystem<TweenSystem>();
-  if (system == nullptr) throw ScriptError("No TweenSystem: add one with engine.AddSystem<TweenSystem>()");
+  if (system == nullptr) throw ScriptError("[TWEEN] No TweenSystem: add one with engine.AddSystem<TweenSystem>()");
   return *system;
 }
 

@@ -29,7 +29,6 @@ namespace tavo {
 engine::Ref<TavoCore> TavoCore::_instance;
 
 TavoCore::TavoCore() = default;
-TavoCore::TavoCore(const TavoCore& other) : engine::Component(other) {}
 TavoCore::~TavoCore() = default;
 
 void TavoCore::Describe(engine::TypeBuilder<TavoCore>& /*type*/) {}
@@ -42,11 +41,11 @@ TavoCore& TavoCore::Live() {
   return *core;
 }
 
-const TavoAppConfiguration* TavoCore::Configuration() const { return _appConfiguration.get(); }
+const TavoAppConfiguration* TavoCore::Configuration() const { return _run->_appConfiguration.get(); }
 
 bool TavoCore::IsModuleFinalized(TavoModuleKey moduleKey) const {
-  std::lock_guard lock(_finalizedInitializersLock);
-  return _finalizedInitializers.contains(moduleKey);
+  std::lock_guard lock(_run->_finalizedInitializersLock);
+  return _run->_finalizedInitializers.contains(moduleKey);
 }
 
 // ---- Creation and start-up ---------------------------------------------------------------------
@@ -57,20 +56,20 @@ void TavoCore::Awake() {
     Destroy();
     return;
   }
-  if (_started) return;
-  _started = true;
+  if (_run->_started) return;
+  _run->_started = true;
   _instance = engine::Ref<TavoCore>(this);
   engine().DontDestroyOnLoad(object());
 
   LoadConfiguration();
   {
-    std::lock_guard lock(_finalizedInitializersLock);
-    _finalizedInitializers.clear();
+    std::lock_guard lock(_run->_finalizedInitializersLock);
+    _run->_finalizedInitializers.clear();
   }
   GatherInitializers();
   // After the modules: two of the managers are modules.
   PopulateManagers();
-  for (IManager* manager : _activeManagers) {
+  for (IManager* manager : _run->_activeManagers) {
     if (manager != nullptr) manager->Initialize();
   }
   CheckAndTriggerInitializers();
@@ -79,8 +78,8 @@ void TavoCore::Awake() {
 
 void TavoCore::LoadConfiguration() {
   engine::Content* content = engine::Content::Find(engine());
-  if (content != nullptr) _appConfiguration = content->Load<TavoAppConfiguration>("TavoConfigs/AppConfiguration");
-  if (!_appConfiguration) {
+  if (content != nullptr) _run->_appConfiguration = content->Load<TavoAppConfiguration>("TavoConfigs/AppConfiguration");
+  if (!_run->_appConfiguration) {
     engine::log::Error(
         "[TAVO][CORE] No app configuration is found in the project. Please create one under the path "
         "\"Resources/TavoConfigs\" with the default name.");
@@ -88,8 +87,8 @@ void TavoCore::LoadConfiguration() {
 }
 
 void TavoCore::GatherInitializers() {
-  _activeInitializers.clear();
-  _initializationMap.clear();
+  _run->_activeInitializers.clear();
+  _run->_initializationMap.clear();
   engine::Content* content = engine::Content::Find(engine());
   if (content == nullptr) return;
 
@@ -101,7 +100,7 @@ void TavoCore::GatherInitializers() {
 
     // Both maps hold one module per key: a second template with a taken key is never copied.
     const TavoModuleKey key = prototype->ModuleKey();
-    if (auto taken = _activeInitializers.find(key); taken != _activeInitializers.end()) {
+    if (auto taken = _run->_activeInitializers.find(key); taken != _run->_activeInitializers.end()) {
       engine::log::Warning(engine::Format(
           "[CORE] Skipping initializer {0}: the module key {1} is already taken by {2}.", moduleTemplate->Name(), key,
           taken->second ? taken->second->object().Name() : std::string("a destroyed module")));
@@ -116,8 +115,8 @@ void TavoCore::GatherInitializers() {
       engine::log::Error(engine::Format("[CORE] Cannot copy initializer {0}: {1}", moduleTemplate->Name(), e.what()));
     }
     if (module == nullptr) continue;
-    _activeInitializers.emplace(key, engine::Ref<BaseInitializer>(module));
-    _initializationMap.emplace_back(key, module->ModuleDependencies());
+    _run->_activeInitializers.emplace(key, engine::Ref<BaseInitializer>(module));
+    _run->_initializationMap.emplace_back(key, module->ModuleDependencies());
   }
 }
 
@@ -135,45 +134,45 @@ Interface* FindOrMake(engine::SceneObject& root, std::vector<std::unique_ptr<IMa
 }  // namespace
 
 void TavoCore::PopulateManagers() {
-  _activeManagers.clear();
-  _uiManager = FindOrMake<IUIManager, DummyUIManager>(object(), _placeholders);
-  _activeManagers.push_back(_uiManager);
-  _analyticsManager = FindOrMake<IAnalyticsManager, DummyAnalyticsManager>(object(), _placeholders);
-  _activeManagers.push_back(_analyticsManager);
-  _adManager = FindOrMake<IAdManager, DummyAdManager>(object(), _placeholders);
-  _activeManagers.push_back(_adManager);
+  _run->_activeManagers.clear();
+  _run->_uiManager = FindOrMake<IUIManager, DummyUIManager>(object(), _run->_placeholders);
+  _run->_activeManagers.push_back(_run->_uiManager);
+  _run->_analyticsManager = FindOrMake<IAnalyticsManager, DummyAnalyticsManager>(object(), _run->_placeholders);
+  _run->_activeManagers.push_back(_run->_analyticsManager);
+  _run->_adManager = FindOrMake<IAdManager, DummyAdManager>(object(), _run->_placeholders);
+  _run->_activeManagers.push_back(_run->_adManager);
   // No placeholder for consent: the entry stays empty in a build without a consent module.
-  _consentManager = object().GetComponentInChildren<IConsentManager>();
-  _activeManagers.push_back(_consentManager);
-  _remoteConfigManager = FindOrMake<IRemoteConfigManager, DummyRemoteConfigManager>(object(), _placeholders);
-  _activeManagers.push_back(_remoteConfigManager);
-  _iapManager = FindOrMake<IIAPManager, DummyIAPManager>(object(), _placeholders);
-  _activeManagers.push_back(_iapManager);
+  _run->_consentManager = object().GetComponentInChildren<IConsentManager>();
+  _run->_activeManagers.push_back(_run->_consentManager);
+  _run->_remoteConfigManager = FindOrMake<IRemoteConfigManager, DummyRemoteConfigManager>(object(), _run->_placeholders);
+  _run->_activeManagers.push_back(_run->_remoteConfigManager);
+  _run->_iapManager = FindOrMake<IIAPManager, DummyIAPManager>(object(), _run->_placeholders);
+  _run->_activeManagers.push_back(_run->_iapManager);
 }
 
 // ---- Trigger passes and finishes ----------------------------------------------------------------
 
 bool TavoCore::CheckAndTriggerInitializers() {
-  std::lock_guard lock(_initializationMapLock);
+  std::lock_guard lock(_run->_initializationMapLock);
   // By index and without holding references across StartInit: a module that finishes inside
   // it runs a nested pass that shrinks the lists (entries are never added or removed).
-  for (size_t i = 0; i < _initializationMap.size(); ++i) {
-    const TavoModuleKey key = _initializationMap[i].first;
-    const size_t remaining = _initializationMap[i].second.size();
+  for (size_t i = 0; i < _run->_initializationMap.size(); ++i) {
+    const TavoModuleKey key = _run->_initializationMap[i].first;
+    const size_t remaining = _run->_initializationMap[i].second.size();
     if (remaining != 0) {
       engine::log::Info(
           engine::Format("[TAVO] Skipping module initialization {0}. It has {1} more dependencies to be initialized.",
                          key, remaining));
       continue;
     }
-    auto found = _activeInitializers.find(key);
-    if (found == _activeInitializers.end() || !found->second) continue;
+    auto found = _run->_activeInitializers.find(key);
+    if (found == _run->_activeInitializers.end() || !found->second) continue;
     BaseInitializer& module = *found->second;
     if (module.Status() != BaseInitializer::InitStatus::NotStarted) continue;
 
     engine::log::Info(engine::Format("[TAVO] Starting initialization for {0}", module.ModuleKey()));
     engine::Ref<TavoCore> self(this);
-    _finishListeners[module.ModuleKey()] = module.ModuleInitialized.Add([self](BaseInitializer& finished) {
+    _run->_finishListeners[module.ModuleKey()] = module.ModuleInitialized.Add([self](BaseInitializer& finished) {
       if (TavoCore* core = self.Get()) core->OnModuleInitialized(finished);
     });
     // A module whose start throws stays Pending; the pass goes on with the others.
@@ -184,29 +183,29 @@ bool TavoCore::CheckAndTriggerInitializers() {
 
 void TavoCore::OnModuleInitialized(BaseInitializer& module) {
   const TavoModuleKey key = module.ModuleKey();
-  if (auto listener = _finishListeners.find(key); listener != _finishListeners.end()) {
+  if (auto listener = _run->_finishListeners.find(key); listener != _run->_finishListeners.end()) {
     module.ModuleInitialized.Remove(listener->second);
-    _finishListeners.erase(listener);
+    _run->_finishListeners.erase(listener);
   }
   engine::log::Info(engine::Format("[TAVO] Finalized initialization for {0}", key));
   {
-    std::lock_guard lock(_finalizedInitializersLock);
-    _finalizedInitializers.insert(key);
+    std::lock_guard lock(_run->_finalizedInitializersLock);
+    _run->_finalizedInitializers.insert(key);
   }
   if (ModuleInitialized.HasListeners()) ModuleInitialized.Raise(key);
 
-  std::lock_guard lock(_initializationMapLock);
-  for (auto& [entryKey, dependencies] : _initializationMap) {
+  std::lock_guard lock(_run->_initializationMapLock);
+  for (auto& [entryKey, dependencies] : _run->_initializationMap) {
     if (auto it = std::find(dependencies.begin(), dependencies.end(), key); it != dependencies.end()) {
       dependencies.erase(it);
     }
   }
   size_t finished = 0;
   {
-    std::lock_guard setLock(_finalizedInitializersLock);
-    finished = _finalizedInitializers.size();
+    std::lock_guard setLock(_run->_finalizedInitializersLock);
+    finished = _run->_finalizedInitializers.size();
   }
-  if (finished == _initializationMap.size()) {
+  if (finished == _run->_initializationMap.size()) {
     engine::log::Info(engine::Format("[TAVO] All modules are initialized. Module Count: {0}", finished));
   } else {
     CheckAndTriggerInitializers();
@@ -224,11 +223,11 @@ Interface& Gathered(Interface* manager) {
 }
 }  // namespace
 
-IUIManager& TavoCore::UIManager() { return Gathered(Live()._uiManager); }
-IAnalyticsManager& TavoCore::AnalyticsManager() { return Gathered(Live()._analyticsManager); }
-IAdManager& TavoCore::AdManager() { return Gathered(Live()._adManager); }
-IConsentManager* TavoCore::ConsentManager() { return Live()._consentManager; }
-IRemoteConfigManager& TavoCore::RemoteConfigManager() { return Gathered(Live()._remoteConfigManager); }
-IIAPManager& TavoCore::IAPManager() { return Gathered(Live()._iapManager); }
+IUIManager& TavoCore::UIManager() { return Gathered(Live()._run->_uiManager); }
+IAnalyticsManager& TavoCore::AnalyticsManager() { return Gathered(Live()._run->_analyticsManager); }
+IAdManager& TavoCore::AdManager() { return Gathered(Live()._run->_adManager); }
+IConsentManager* TavoCore::ConsentManager() { return Live()._run->_consentManager; }
+IRemoteConfigManager& TavoCore::RemoteConfigManager() { return Gathered(Live()._run->_remoteConfigManager); }
+IIAPManager& TavoCore::IAPManager() { return Gathered(Live()._run->_iapManager); }
 
 }  // namespace tavo

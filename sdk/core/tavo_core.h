@@ -38,6 +38,7 @@
 
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/runtime_state.h"
 #include "engine/core/culture.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
@@ -61,8 +62,6 @@ class TavoCore : public engine::Component {
   static constexpr const char* kSessionTimeKey = "tavo-sdk-session-time";
 
   TavoCore();
-  // A copy is a fresh bootstrap that has not started (copies share no state).
-  TavoCore(const TavoCore& other);
   ~TavoCore() override;
 
   static void Describe(engine::TypeBuilder<TavoCore>& type);
@@ -121,29 +120,34 @@ class TavoCore : public engine::Component {
 
   static engine::Ref<TavoCore> _instance;
 
-  std::map<TavoModuleKey, engine::Ref<BaseInitializer>> _activeInitializers;
-  // For each module, in gathering order: its dependencies that have not finished yet.
-  DependencyMap _initializationMap;
-  std::set<TavoModuleKey> _finalizedInitializers;
-  std::vector<IManager*> _activeManagers;  // null where a kind has no manager (consent)
-  std::shared_ptr<const TavoAppConfiguration> _appConfiguration;
-  engine::DateTime _sessionStartTime;
+  // Everything the bootstrap learns while it runs. Run-time state: a copy is a fresh bootstrap
+  // that has not started (copies share no state).
+  struct Run {
+    std::map<TavoModuleKey, engine::Ref<BaseInitializer>> _activeInitializers;
+    // For each module, in gathering order: its dependencies that have not finished yet.
+    DependencyMap _initializationMap;
+    std::set<TavoModuleKey> _finalizedInitializers;
+    std::vector<IManager*> _activeManagers;  // null where a kind has no manager (consent)
+    std::shared_ptr<const TavoAppConfiguration> _appConfiguration;
+    engine::DateTime _sessionStartTime;
 
-  IUIManager* _uiManager = nullptr;
-  IAnalyticsManager* _analyticsManager = nullptr;
-  IAdManager* _adManager = nullptr;
-  IConsentManager* _consentManager = nullptr;
-  IRemoteConfigManager* _remoteConfigManager = nullptr;
-  IIAPManager* _iapManager = nullptr;
+    IUIManager* _uiManager = nullptr;
+    IAnalyticsManager* _analyticsManager = nullptr;
+    IAdManager* _adManager = nullptr;
+    IConsentManager* _consentManager = nullptr;
+    IRemoteConfigManager* _remoteConfigManager = nullptr;
+    IIAPManager* _iapManager = nullptr;
 
-  // The placeholders this instance made; found managers belong to their objects.
-  std::vector<std::unique_ptr<IManager>> _placeholders;
-  // The finish handler's listener on each started module, removed at the first finish.
-  std::map<TavoModuleKey, engine::EventHandle> _finishListeners;
-  bool _started = false;  // ran the start-up sequence (the first instance only)
+    // The placeholders this instance made; found managers belong to their objects.
+    std::vector<std::unique_ptr<IManager>> _placeholders;
+    // The finish handler's listener on each started module, removed at the first finish.
+    std::map<TavoModuleKey, engine::EventHandle> _finishListeners;
+    bool _started = false;  // ran the start-up sequence (the first instance only)
 
-  mutable std::mutex _finalizedInitializersLock;
-  std::recursive_mutex _initializationMapLock;
+    mutable std::mutex _finalizedInitializersLock;
+    std::recursive_mutex _initializationMapLock;
+  };
+  engine::RuntimeState<Run> _run;
 };
 
 }  // namespace tavo

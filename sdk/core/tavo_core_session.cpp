@@ -23,27 +23,27 @@ void TavoCore::SetTotalSessionTime(float seconds) { Prefs().SetFloat(kSessionTim
 void TavoCore::StartSession() {
   SetSessionCount(SessionCount() + 1);
   SendSessionEvent("NewSession");
-  _sessionStartTime = LocalNow();
+  _run->_sessionStartTime = LocalNow();
 }
 
 void TavoCore::OnApplicationPause(bool paused) {
-  if (!_started || Instance() != this) return;
+  if (!_run->_started || Instance() != this) return;
   if (paused) {
     EndSessionStretch("SessionTime");
   } else {
-    _sessionStartTime = LocalNow();
+    _run->_sessionStartTime = LocalNow();
   }
 }
 
 void TavoCore::OnApplicationQuit() {
-  if (!_started || Instance() != this) return;
+  if (!_run->_started || Instance() != this) return;
   EndSessionStretch("SessionTimeQuit");
 }
 
 void TavoCore::EndSessionStretch(const char* eventId) {
   // Both local readings go through the time zone's rules, so a daylight-saving change in
   // between counts the seconds that really passed; a clock set back still counts negatively.
-  const double elapsed = engine::SecondsBetween(_sessionStartTime, LocalNow());
+  const double elapsed = engine::SecondsBetween(_run->_sessionStartTime, LocalNow());
   SetTotalSessionTime(TotalSessionTime() + static_cast<float>(elapsed));
   SendSessionEvent(eventId);
 }

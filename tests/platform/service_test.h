@@ -1,10 +1,9 @@
 #pragma once
-// A fixture for the service stand-in tests: a headless engine, the stand-ins reset before and
-// after each case, a scratch data directory, and helpers to run frames and read records.
+// A fixture for the service stand-in tests, on the shared test context
+// (tests/support/test_context.h): a bare headless engine, the stand-ins reset before and after
+// each case, its scratch data directory, and helpers to run frames and read records.
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,25 +15,15 @@
 
 #include "engine/core/engine.h"
 #include "platform/common/services.h"
+#include "tests/support/test_context.h"
 
 namespace platform::testing {
 
 class ServiceTest : public ::testing::Test {
  public:
-  void SetUp() override {
-    platform::ResetServices();
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    dataDir_ = std::filesystem::temp_directory_path() /
-               (std::string("tornado-platform-") + info->test_suite_name() + "-" + info->name() + "-" +
-                std::to_string(::getpid()));
-    std::filesystem::remove_all(dataDir_);
-    std::filesystem::create_directories(dataDir_);
-    mainThread_ = std::this_thread::get_id();
-  }
-  void TearDown() override {
-    platform::ResetServices();
-    std::filesystem::remove_all(dataDir_);
-  }
+  // The context resets the stand-ins when it is made and when it ends.
+  ServiceTest() : engine_(app_.Start({.content = false})), dataDir_(app_.DataDir()) {}
+  void SetUp() override { mainThread_ = std::this_thread::get_id(); }
 
   void RunFrames(int count) {
     for (int i = 0; i < count; ++i) engine_.RunFrame();
@@ -55,7 +44,8 @@ class ServiceTest : public ::testing::Test {
     return std::string(std::istreambuf_iterator<char>(in), {});
   }
 
-  engine::Engine engine_;
+  ::tests::TestContext app_;
+  engine::Engine& engine_;
   std::filesystem::path dataDir_;
   std::thread::id mainThread_;
 };

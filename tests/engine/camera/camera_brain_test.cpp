@@ -20,6 +20,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/render_types.h"
 #include "engine/tween/ease.h"
+#include "tests/support/test_context.h"
 
 namespace engine {
 namespace {
@@ -212,8 +213,8 @@ TEST(CameraBrainWithoutSystem, SaysOnceThatItCannotMoveTheCamera) {
 }
 
 TEST(CameraContent, VirtualCamerasAndTheBrainComeFromContent) {
-  const auto root = std::filesystem::path(::testing::TempDir()) / "camera-content";
-  std::filesystem::remove_all(root);
+  ::tests::TestContext app;
+  const auto root = app.ContentDir();
   std::filesystem::create_directories(root / "scenes");
   std::ofstream(root / "scenes" / "Rig.json") << R"({"objects": [
     {"name": "Main Camera", "tag": "MainCamera", "components": [
@@ -227,13 +228,8 @@ TEST(CameraContent, VirtualCamerasAndTheBrainComeFromContent) {
   std::ofstream(root / "scenes" / "Bad.json") << R"({"objects": [
     {"name": "Main Camera", "components": [{"type": "CameraBrain", "fields": {"blendEase": "Wobbly"}}]}]})";
 
-  TypeRegistry registry;
-  RegisterRenderTypes(registry);
-  RegisterCameraTypes(registry);
-  Engine engine;
+  Engine& engine = app.Start({.appSystems = false});  // Content only: the case adds the system it tests
   engine.AddSystem<CameraSystem>(engine);
-  auto& content = engine.AddSystem<Content>(engine, registry, root);
-  content.InstallSceneLoader();
   ASSERT_TRUE(engine.LoadScene("Rig"));
   auto& brain = *engine.Find("Main Camera")->GetComponent<CameraBrain>();
   EXPECT_FLOAT_EQ(brain.blendTime, 0.75f);
@@ -247,6 +243,7 @@ TEST(CameraContent, VirtualCamerasAndTheBrainComeFromContent) {
   EXPECT_FLOAT_EQ(engine.Find("Main Camera")->GetComponent<Camera>()->fieldOfView, 55.0f);
 
   bool found = false;
+  engine::Content& content = app.content();
   for (const ContentFault& fault : content.CheckAll()) {
     if (fault.ToString().find("scenes/Bad.json") != std::string::npos &&
         fault.ToString().find("blendEase") != std::string::npos && fault.ToString().find("Wobbly") != std::string::npos) {

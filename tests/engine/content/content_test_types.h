@@ -20,6 +20,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
+#include "tests/support/test_context.h"
 
 namespace content_test {
 
@@ -228,20 +229,11 @@ inline std::filesystem::path FixtureRoot() {
   return std::filesystem::path(TORNADO_SOURCE_DIR) / "tests/engine/content/fixtures/basic";
 }
 
-// A fresh content folder under the test's temporary directory, filled with the given files.
-inline std::filesystem::path WriteContent(const std::string& name, const std::map<std::string, std::string>& files) {
-  const std::filesystem::path root = std::filesystem::path(testing::TempDir()) / ("content-" + name);
-  std::filesystem::remove_all(root);
-  for (const auto& [path, text] : files) {
-    std::filesystem::create_directories((root / path).parent_path());
-    std::ofstream(root / path) << text;
-  }
-  return root;
-}
-
-// An engine with the test types registered and a Content on `root`.
+// An engine with the test types registered (and no other) and a Content on a folder: the shipped
+// fixtures (FixtureRoot) or one a case writes (WriteContent), on the shared test context.
 class ContentFixture : public testing::Test {
  protected:
+  ContentFixture() : engine(app.Start({.content = false})) {}
   void Open(const std::filesystem::path& root) {
     content = &engine.AddSystem<engine::Content>(engine, registry, root);
   }
@@ -249,9 +241,15 @@ class ContentFixture : public testing::Test {
     RegisterTestTypes(registry);
     Recorder::Journal().clear();
   }
+  // A fresh content folder in the context's scratch folder, filled with the given files.
+  std::filesystem::path WriteContent(const std::string& name, const std::map<std::string, std::string>& files) {
+    for (const auto& [path, text] : files) app.Write(name + "/" + path, text);
+    return app.ContentDir() / name;
+  }
 
-  engine::TypeRegistry registry;
-  engine::Engine engine;
+  tests::TestContext app{false};
+  engine::TypeRegistry& registry = app.registry();
+  engine::Engine& engine;
   engine::Content* content = nullptr;
 };
 

@@ -24,17 +24,17 @@ TEST_F(BadInputTest, NonFiniteStateIsRefused) {
     std::function<void()> call;
     const char* line;
   } cases[] = {
-      {[&] { body.SetPosition({kNaN, 0, 0}); }, "Physics: Crate (Rigidbody) ignored a non-finite position (NaN, 0, 0)"},
-      {[&] { body.SetVelocity({0, kInf, 0}); }, "Physics: Crate (Rigidbody) ignored a non-finite velocity (0, Infinity, 0)"},
+      {[&] { body.SetPosition({kNaN, 0, 0}); }, "[PHYSICS] Crate (Rigidbody) ignored a non-finite position (NaN, 0, 0)"},
+      {[&] { body.SetVelocity({0, kInf, 0}); }, "[PHYSICS] Crate (Rigidbody) ignored a non-finite velocity (0, Infinity, 0)"},
       {[&] { body.AddForce({0, 0, -kInf}, ForceMode::Impulse); },
-       "Physics: Crate (Rigidbody) ignored a non-finite force (0, 0, -Infinity)"},
+       "[PHYSICS] Crate (Rigidbody) ignored a non-finite force (0, 0, -Infinity)"},
       {[&] { body.MovePosition({kNaN, kNaN, kNaN}); },
-       "Physics: Crate (Rigidbody) ignored a non-finite target position (NaN, NaN, NaN)"},
+       "[PHYSICS] Crate (Rigidbody) ignored a non-finite target position (NaN, NaN, NaN)"},
       {[&] { body.SetAngularVelocity({kNaN, 0, 0}); },
-       "Physics: Crate (Rigidbody) ignored a non-finite angular velocity (NaN, 0, 0)"},
-      {[&] { body.SetMass(0.0f); }, "Physics: Crate (Rigidbody) refused the mass 0; a mass must be positive"},
-      {[&] { body.SetMass(-2.0f); }, "Physics: Crate (Rigidbody) refused the mass -2; a mass must be positive"},
-      {[&] { body.SetDrag(-1.0f); }, "Physics: Crate (Rigidbody) refused the drag -1; drag must be zero or more"},
+       "[PHYSICS] Crate (Rigidbody) ignored a non-finite angular velocity (NaN, 0, 0)"},
+      {[&] { body.SetMass(0.0f); }, "[PHYSICS] Crate (Rigidbody) refused the mass 0; a mass must be positive"},
+      {[&] { body.SetMass(-2.0f); }, "[PHYSICS] Crate (Rigidbody) refused the mass -2; a mass must be positive"},
+      {[&] { body.SetDrag(-1.0f); }, "[PHYSICS] Crate (Rigidbody) refused the drag -1; drag must be zero or more"},
   };
   for (const auto& c : cases) {
     log.Clear();
@@ -58,15 +58,15 @@ TEST_F(BadInputTest, SizesMustBePositive) {
     const char* line;
   } cases[] = {
       {[&] { box.SetSize({0, 1, 1}); },
-       "Physics: Thing (BoxCollider) refused the size (0, 1, 1); every side must be positive"},
+       "[PHYSICS] Thing (BoxCollider) refused the size (0, 1, 1); every side must be positive"},
       {[&] { box.SetSize({1, -1, 1}); },
-       "Physics: Thing (BoxCollider) refused the size (1, -1, 1); every side must be positive"},
+       "[PHYSICS] Thing (BoxCollider) refused the size (1, -1, 1); every side must be positive"},
       {[&] { box.SetSize({1, 1, kNaN}); },
-       "Physics: Thing (BoxCollider) refused the size (1, 1, NaN); every side must be positive"},
-      {[&] { sphere.SetRadius(0.0f); }, "Physics: Thing (SphereCollider) refused the radius 0; it must be positive"},
-      {[&] { capsule.SetHeight(-1.0f); }, "Physics: Thing (CapsuleCollider) refused the height -1; it must be positive"},
+       "[PHYSICS] Thing (BoxCollider) refused the size (1, 1, NaN); every side must be positive"},
+      {[&] { sphere.SetRadius(0.0f); }, "[PHYSICS] Thing (SphereCollider) refused the radius 0; it must be positive"},
+      {[&] { capsule.SetHeight(-1.0f); }, "[PHYSICS] Thing (CapsuleCollider) refused the height -1; it must be positive"},
       {[&] { capsule.SetDirection(3); },
-       "Physics: Thing (CapsuleCollider) refused the direction 3; it must be 0 (x), 1 (y) or 2 (z)"},
+       "[PHYSICS] Thing (CapsuleCollider) refused the direction 3; it must be 0 (x), 1 (y) or 2 (z)"},
   };
   for (const auto& c : cases) {
     log.Clear();
@@ -86,7 +86,7 @@ TEST_F(BadInputTest, ANonFinitePoseFromGameCodeKeepsTheBodysLastPose) {
   Seconds(0.5f);
   crate.transform().SetPosition({kNaN, 1, 0});
   Step(1);
-  EXPECT_EQ(log.Count("Physics: Crate (SceneObject) has a non-finite pose"), 1u);
+  EXPECT_EQ(log.Count("[PHYSICS] Crate (SceneObject) has a non-finite pose"), 1u);
   crate.transform().SetPosition({2, 3, 0});
   Seconds(1.5f);
   EXPECT_NEAR(crate.transform().Position().x, 2.0f, 1e-3f);
@@ -99,10 +99,10 @@ TEST_F(BadInputTest, RaysAndIgnoresNeedSoundArguments) {
   SceneObject& b = Box("B", {3, 0, 0}, {1, 1, 1}, Kind::Static);
   RaycastHit hit;
   EXPECT_FALSE(physics.Raycast({0, 5, 0}, {0, 0, 0}, 10.0f, kAllLayers, hit));
-  EXPECT_EQ(log.Count("Physics: Raycast needs a finite origin and a non-zero direction"), 1u);
+  EXPECT_EQ(log.Count("[PHYSICS] Raycast needs a finite origin and a non-zero direction"), 1u);
   ColliderOn(b).SetEnabled(false);
   physics.IgnoreCollision(ColliderOn(a), ColliderOn(b));
-  EXPECT_EQ(log.Count("Physics: IgnoreCollision between A (BoxCollider) and B (BoxCollider) needs both colliders "
+  EXPECT_EQ(log.Count("[PHYSICS] IgnoreCollision between A (BoxCollider) and B (BoxCollider) needs both colliders "
                       "enabled"),
             1u);
   EXPECT_FALSE(physics.GetIgnoreCollision(ColliderOn(a), ColliderOn(b)));

@@ -143,7 +143,7 @@ TEST_F(JointTest, AJointToAMissingBodyLogsAnErrorAndWaits) {
   Seconds(0.5f);
   EXPECT_FALSE(joint.IsConnected());
   EXPECT_EQ(log.Lines(LogLevel::Error),
-            std::vector<std::string>{"Physics: Limb (CharacterJoint) cannot connect: the connected body is null"});
+            std::vector<std::string>{"[PHYSICS] Limb (CharacterJoint) cannot connect: the connected body is null"});
   EXPECT_LT(Y(limb), 5.0f) << "the world goes on";
   joint.SetConnectedBody(&Body(root));
   Step(1);

@@ -78,10 +78,10 @@ TEST_F(PhysicsTypesTest, BadValuesFromContentAreRefusedWhenEnabled) {
   ASSERT_TRUE(LoadScene(R"({"objects": [
     {"name": "Bad", "components": [{"type": "Rigidbody", "fields": {"mass": -1, "drag": -2}},
                                    {"type": "BoxCollider", "fields": {"size": [1, 0, 1]}}]}]})"));
-  EXPECT_TRUE(log.Contains("Physics: Bad (Rigidbody) has the mass -1; using 1"));
-  EXPECT_TRUE(log.Contains("Physics: Bad (Rigidbody) has the drag -2; using 0"));
+  EXPECT_TRUE(log.Contains("[PHYSICS] Bad (Rigidbody) has the mass -1; using 1"));
+  EXPECT_TRUE(log.Contains("[PHYSICS] Bad (Rigidbody) has the drag -2; using 0"));
   Step(1);
-  EXPECT_TRUE(log.Contains("Physics: Bad (BoxCollider) has the size (1, 0, 1), which must be positive; using the "
+  EXPECT_TRUE(log.Contains("[PHYSICS] Bad (BoxCollider) has the size (1, 0, 1), which must be positive; using the "
                            "default"));
   EXPECT_EQ(Body(*engine.Find("Bad")).Mass(), 1.0f);
 }

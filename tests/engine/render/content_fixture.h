@@ -1,12 +1,12 @@
 #pragma once
-// A fixture for tests that build scenes from content: a fresh content folder under the test
-// temp directory, a registry with the render types (and whatever a test adds), an engine with
-// the Content system, and helpers to write files and load a scene.
+// Render cases that build scenes from content, on the shared test context
+// (tests/support/test_context.h): its scratch content folder, the app's registry (and whatever a
+// case adds), an engine with the Content system, and helpers to write files and load a scene.
 
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -16,30 +16,23 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
-#include "engine/render/render_types.h"
+#include "tests/support/test_context.h"
 
 namespace engine::render::testing {
 
 class ContentFixture : public ::testing::Test {
  protected:
-  // Registers the render types, then the extra ones.
+  // An engine with Content only (the case adds the systems it tests); `extra` registers the
+  // case's own types next to the app's.
   void OpenContent(const std::function<void(TypeRegistry&)>& extra = {}) {
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    root = std::filesystem::path(::testing::TempDir()) /
-           (std::string("content-") + info->test_suite_name() + "-" + info->name());
-    std::filesystem::remove_all(root);
+    root = app.ContentDir();
     std::filesystem::create_directories(root / "scenes");
-    RegisterRenderTypes(registry);
-    if (extra) extra(registry);
-    engine = std::make_unique<Engine>();
-    content = &engine->AddSystem<Content>(*engine, registry, root);
-    content->InstallSceneLoader();
+    if (extra) extra(app.registry());
+    engine = &app.Start({.appSystems = false});
+    content = &app.content();
   }
 
-  void Write(const std::string& file, const std::string& text) {
-    std::filesystem::create_directories((root / file).parent_path());
-    std::ofstream(root / file) << text;
-  }
+  void Write(const std::string& file, const std::string& text) { app.Write(file, text); }
 
   // Writes scenes/<name>.json with the objects and loads it; false when the load failed.
   bool LoadScene(const std::string& name, const std::string& objects) {
@@ -53,9 +46,9 @@ class ContentFixture : public ::testing::Test {
     return *o;
   }
 
+  ::tests::TestContext app;
   std::filesystem::path root;
-  TypeRegistry registry;
-  std::unique_ptr<Engine> engine;
+  Engine* engine = nullptr;
   Content* content = nullptr;
 };
 

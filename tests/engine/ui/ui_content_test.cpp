@@ -68,24 +68,13 @@ const char* const kBadLabel = R"({
 class UiContentTest : public UiFixture {
  protected:
   UiContentTest() {
-    RegisterUiTypes(registry);
-    registry.AddComponent<Answers>();
-    // One folder per test and process: ctest runs the cases of this fixture side by side.
-    root = std::filesystem::path(::testing::TempDir()) /
-           ("ui-content-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-            std::to_string(getpid()));
-    std::filesystem::remove_all(root);
+    app.registry().AddComponent<Answers>();
     Write("resources/Popup.json", kPopup);
     Write("resources/BadLabel.json", kBadLabel);
-    content = &engine.AddSystem<Content>(engine, registry, root);
+    content = &app.content();
   }
-  void Write(const std::string& path, const char* text) {
-    std::filesystem::create_directories((root / path).parent_path());
-    std::ofstream(root / path) << text;
-  }
+  void Write(const std::string& path, const char* text) { app.Write(path, text); }
 
-  TypeRegistry registry;
-  std::filesystem::path root;
   Content* content = nullptr;
 };
 

@@ -1,6 +1,6 @@
 #pragma once
-// A headless engine with input, tweens and the UI, and helpers that build UI objects and drive
-// the pointer through real frames.
+// The UI's cases on the shared test context (tests/support/test_context.h): the app's systems
+// headless, and helpers that build UI objects and drive the pointer through real frames.
 
 #include <string>
 #include <vector>
@@ -12,13 +12,13 @@
 #include "engine/core/scene_object.h"
 #include "engine/input/input.h"
 #include "engine/input/synthetic_events.h"
-#include "engine/tween/tween_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/image.h"
 #include "engine/ui/pointer_handlers.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
+#include "tests/support/test_context.h"
 
 namespace engine::ui::testing {
 
@@ -46,12 +46,7 @@ class PointerRecorder : public Component,
 
 class UiFixture : public ::testing::Test {
  protected:
-  UiFixture() {
-    engine.AddSystem<TweenSystem>(engine);
-    input = &engine.AddSystem<Input>(engine);
-    ui = &engine.AddSystem<UiSystem>(engine);
-    ui->SetSafeAreaInsets({});  // whatever the environment says
-  }
+  UiFixture() : engine(app.Start()), input(&app.input()), ui(&app.ui()) {}
 
   // A root canvas on the reference resolution 1080 x 1920, matching `match`.
   Canvas& MakeCanvas(const std::string& name = "Canvas", float match = 0.0f) {
@@ -100,12 +95,10 @@ class UiFixture : public ::testing::Test {
     Down(x, y);
     Up(x, y);
   }
-  void Send(const render::PlatformEvent& e) {
-    input->Push(e);
-    engine.RunFrame();
-  }
+  void Send(const render::PlatformEvent& e) { app.Send(e); }
 
-  Engine engine;
+  ::tests::TestContext app;
+  Engine& engine;
   Input* input = nullptr;
   UiSystem* ui = nullptr;
   std::vector<std::string> journal;

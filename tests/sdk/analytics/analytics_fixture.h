@@ -1,6 +1,6 @@
 #pragma once
-// A headless app around the SDK's analytics: an engine with content in a scratch folder (the
-// UI and tweens for the consent popup, a preference store), every SDK type registered, and the
+// The SDK's analytics cases on the shared test context (tests/support/test_context.h): the app
+// headless, with content in a scratch folder, a preference store, two test-only types, and the
 // service stand-ins reset around each case. Their records stay in memory unless a case calls
 // ConfigureServices.
 //
@@ -54,6 +54,7 @@
 #include "sdk/facebook/facebook_types.h"
 #include "sdk/firebase/firebase_types.h"
 #include "sdk/gameanalytics/gameanalytics_types.h"
+#include "tests/support/test_context.h"
 
 namespace analytics_test {
 
@@ -155,40 +156,18 @@ inline std::vector<Json> Calls(const std::vector<Json>& lines) {
 class AnalyticsFixture : public ::testing::Test {
  protected:
   AnalyticsFixture() {
-    platform::ResetServices();
-    std::string pattern = (fs::temp_directory_path() / "tornado-analytics-XXXXXX").string();
-    root_ = fs::path(mkdtemp(pattern.data()));
-    fs::create_directories(root_ / "content" / "resources");
-    fs::create_directories(DataDir());
-    engine::ui::RegisterUiTypes(registry_);
-    tavo::RegisterSdkCommonTypes(registry_);
-    tavo::RegisterSdkCoreTypes(registry_);
-    tavo::RegisterSdkAnalyticsTypes(registry_);
-    tavo::RegisterSdkFirebaseTypes(registry_);
-    tavo::RegisterSdkFacebookTypes(registry_);
-    tavo::RegisterSdkAppsFlyerTypes(registry_);
-    tavo::RegisterSdkGameAnalyticsTypes(registry_);
-    registry_.AddComponent<TestConsent>();
-    registry_.AddComponent<TestProvider>();
-    engine::Culture::SetCurrent(engine::Culture::Invariant());
+    app_.registry().AddComponent<TestConsent>();
+    app_.registry().AddComponent<TestProvider>();
     tavo::SetLocalClock([this] { return now; });
-    store_ = engine::PreferenceStore::Open(DataDir() / "prefs.sqlite");
   }
   ~AnalyticsFixture() override {
-    engine_.reset();
-    store_.reset();
+    app_.Stop();
     platform::ResetServices();
     tavo::SetLocalClock(nullptr);
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // ---- Content -------------------------------------------------------------------------------
-  void Write(const std::string& path, std::string_view text) {
-    const fs::path file = root_ / "content" / path;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
+  void Write(const std::string& path, std::string_view text) { app_.Write(path, text); }
   // A module template "Initializers/<name>" holding one component of `type`.
   void WriteInitializer(const std::string& name, const std::string& type, const std::string& fields = "{}") {
     Write("resources/Initializers/" + name + ".json", "{\"name\": \"" + name + "\", \"components\": [{\"type\": \"" +
@@ -205,40 +184,19 @@ class AnalyticsFixture : public ::testing::Test {
                     (finishAtOnce ? "true" : "false") + "}");
   }
   // Copies the project's own content files (relative to content/) into the scratch content.
-  void CopyProjectContent(const std::string& path) {
-    const fs::path from = fs::path(TORNADO_SOURCE_DIR) / "content" / path;
-    const fs::path to = root_ / "content" / path;
-    fs::create_directories(to.parent_path());
-    if (fs::is_directory(from)) {
-      fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-    } else {
-      fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-    }
-  }
+  void CopyProjectContent(const std::string& path) { app_.CopyShippedContent(path); }
 
   // ---- Running -------------------------------------------------------------------------------
-  // A fresh engine on the scratch content, with the UI, tweens and the store.
-  void StartEngine() {
-    engine_.reset();
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->AddSystem<engine::Content>(*engine_, registry_, root_ / "content");
-    engine_->AddSystem<engine::TweenSystem>(*engine_);
-    ui_ = &engine_->AddSystem<engine::ui::UiSystem>(*engine_);
-    ui_->SetScreenSize({540, 960});
-    ui_->SetSafeAreaInsets({});
-    engine_->AddSystem<tavo::PrefsSystem>(*store_);
-  }
+  // A fresh engine on the scratch content, with the app's systems and the store.
+  void StartEngine() { app_.Start(); }
   // StartEngine, then an object "TavoCore" whose TavoCore starts up at once. With
   // `configureServices` the stand-ins are set up from the data directory first, as the app
   // does (services.json read, records written under services/).
   tavo::TavoCore& Launch(bool configureServices = false) {
-    StartEngine();
-    if (configureServices) platform::ConfigureServices(*engine_, DataDir());
-    return engine_->CreateObject("TavoCore").AddComponent<tavo::TavoCore>();
+    app_.Start({.serviceFiles = configureServices});
+    return app_.engine().CreateObject("TavoCore").AddComponent<tavo::TavoCore>();
   }
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) engine_->RunFrame();
-  }
+  void Frames(int count) { app_.Frames(count); }
 
   // ---- Looking in ----------------------------------------------------------------------------
   // The component T of the bootstrap's child made from template `name`.
@@ -254,30 +212,12 @@ class AnalyticsFixture : public ::testing::Test {
   TestConsent& TestConsentModule() { return Module<TestConsent>("ConsentInitializer"); }
 
   // The captured lines that start with `prefix`.
-  Lines LinesStartingWith(std::string_view prefix) const {
-    Lines out;
-    for (const std::string& line : log.Lines()) {
-      if (line.starts_with(prefix)) out.push_back(line);
-    }
-    return out;
-  }
+  Lines LinesStartingWith(std::string_view prefix) const { return app_.LinesStartingWith(prefix); }
 
   // A press and release at the button's centre, through the UI's event system.
-  void Press(engine::ui::Button& button) {
-    const auto corners = button.object().GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
-    const glm::vec2 centre = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
-    engine::PointerEvent down;
-    down.phase = engine::PointerPhase::Down;
-    down.position = centre;
-    down.primary = true;
-    engine::PointerEvent up = down;
-    up.phase = engine::PointerPhase::Up;
-    ui_->InjectPointer(down);
-    ui_->InjectPointer(up);
-    Frames(1);
-  }
+  void Press(engine::ui::Button& button) { app_.Press(button); }
 
-  fs::path DataDir() const { return root_ / "data"; }
+  fs::path DataDir() const { return app_.DataDir(); }
   // Every line of a record file under the data directory, parsed.
   std::vector<Json> ReadRecord(const std::string& service) const {
     std::vector<Json> lines;
@@ -286,11 +226,9 @@ class AnalyticsFixture : public ::testing::Test {
     return lines;
   }
 
-  engine::Engine& engine() { return *engine_; }
-  engine::PreferenceStore& store() { return *store_; }
-
-  engine::CaptureLog log;
-  engine::DateTime now{2026, 3, 5, 10, 0, 0};
+  engine::Engine& engine() { return app_.engine(); }
+  engine::PreferenceStore& store() { return app_.store(); }
+  tests::TestContext& app() { return app_; }
 
  private:
   template <typename T>
@@ -301,11 +239,11 @@ class AnalyticsFixture : public ::testing::Test {
     return *component;
   }
 
-  fs::path root_;
-  engine::TypeRegistry registry_;
-  std::unique_ptr<engine::PreferenceStore> store_;
-  std::unique_ptr<engine::Engine> engine_;
-  engine::ui::UiSystem* ui_ = nullptr;
+  tests::TestContext app_;
+
+ protected:
+  engine::CaptureLog& log = app_.log;
+  engine::DateTime now{2026, 3, 5, 10, 0, 0};
 };
 
 }  // namespace analytics_test

@@ -26,20 +26,21 @@ class ThrowingModule : public tavo::BaseInitializer {
   void InitStep() override { throw std::runtime_error("the service library is missing"); }
 };
 
-// A module that cannot be copied (it owns a resource), so its template cannot be instantiated.
+// A module whose copy fails at run time (it holds a licence that cannot be shared), so its
+// template cannot be instantiated. (A component that cannot be copied at all is refused when
+// it is built.)
 class UncopyableModule : public tavo::BaseInitializer {
  public:
   UncopyableModule() = default;
-  UncopyableModule(const UncopyableModule&) = delete;
+  UncopyableModule(const UncopyableModule& other) : tavo::BaseInitializer(other) {
+    throw std::runtime_error("UncopyableModule cannot be copied: its licence is this copy's own");
+  }
   static void Describe(engine::TypeBuilder<UncopyableModule>& t) { t.Base<tavo::BaseInitializer>(); }
   TavoModuleKey ModuleKey() const override { return TavoModuleKey::AppsFlyerWrapper; }
   std::vector<TavoModuleKey> ModuleDependencies() const override { return {}; }
 
  protected:
   void InitStep() override { FinalizeInit(); }
-
- private:
-  std::unique_ptr<int> handle_;
 };
 
 class BootstrapFaultsTest : public SdkFixture {

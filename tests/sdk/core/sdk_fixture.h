@@ -1,6 +1,7 @@
 #pragma once
-// A headless app around the SDK: an engine with content in a scratch folder, the UI, a
-// preference store that outlives restarts, and a local clock the test moves by hand.
+// The SDK's cases on the shared test context (tests/support/test_context.h): the app headless,
+// with content in a scratch folder, a preference store that outlives restarts, two test-only
+// types, and a local clock the test moves by hand.
 //
 //   Write("resources/Initializers/A.json", R"({"name": "A", "components": [...]})");
 //   Launch();              // a fresh engine, and a TavoCore made at once (its start-up runs)
@@ -9,12 +10,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <ctime>
-#include <filesystem>
-#include <fstream>
 #include <functional>
-#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -22,26 +19,19 @@
 
 #include "engine/content/content.h"
 #include "engine/content/type_builder.h"
-#include "engine/content/type_registry.h"
-#include "engine/core/culture.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "sdk/common/base_initializer.h"
-#include "sdk/common/common_types.h"
 #include "sdk/common/i_analytics_manager.h"
 #include "sdk/common/local_clock.h"
-#include "sdk/common/prefs.h"
-#include "sdk/core/core_types.h"
 #include "sdk/core/tavo_core.h"
+#include "tests/support/test_context.h"
 
 namespace tavo_test {
 
-namespace fs = std::filesystem;
 using tavo::TavoModuleKey;
 
 // A module whose key, dependencies and finishing are set in content.
@@ -114,40 +104,20 @@ inline engine::DateTime Plus(engine::DateTime t, int seconds) {
 class SdkFixture : public ::testing::Test {
  protected:
   SdkFixture() {
-    std::string pattern = (fs::temp_directory_path() / "tornado-sdk-XXXXXX").string();
-    root_ = fs::path(mkdtemp(pattern.data()));
-    fs::create_directories(root_ / "content" / "resources");
-    engine::ui::RegisterUiTypes(registry_);
-    tavo::RegisterSdkCommonTypes(registry_);
-    tavo::RegisterSdkCoreTypes(registry_);
-    registry_.AddComponent<TestModule>();
-    registry_.AddComponent<RecordingAnalytics>();
-    engine::Culture::SetCurrent(engine::Culture::Invariant());
+    app_.registry().AddComponent<TestModule>();
+    app_.registry().AddComponent<RecordingAnalytics>();
     tavo::SetLocalClock([this] { return now; });
-    store_ = engine::PreferenceStore::Open(root_ / "data" / "prefs.sqlite");
   }
   ~SdkFixture() override {
-    engine_.reset();
-    store_.reset();
+    app_.Stop();
     tavo::SetLocalClock(nullptr);
-    engine::Culture::SetCurrent(engine::Culture::Invariant());
-    std::error_code ec;
-    fs::remove_all(root_, ec);
   }
 
   // Writes a content file (path relative to the content root).
-  void Write(const std::string& path, std::string_view text) {
-    const fs::path file = root_ / "content" / path;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
-  void Remove(const std::string& path) { fs::remove(root_ / "content" / path); }
+  void Write(const std::string& path, std::string_view text) { app_.Write(path, text); }
+  void Remove(const std::string& path) { app_.Remove(path); }
   // Copies a file of the project's own content into the scratch content.
-  void CopyProjectContent(const std::string& path) {
-    const fs::path to = root_ / "content" / path;
-    fs::create_directories(to.parent_path());
-    fs::copy_file(fs::path(TORNADO_SOURCE_DIR) / "content" / path, to, fs::copy_options::overwrite_existing);
-  }
+  void CopyProjectContent(const std::string& path) { app_.CopyShippedContent(path); }
   // A module template in "Initializers".
   void WriteModule(const std::string& name, std::string_view key, std::string_view dependencies = "[]",
                    bool finishAtOnce = true) {
@@ -162,37 +132,22 @@ class SdkFixture : public ::testing::Test {
               (showPopup ? "true" : "false") + "}}");
   }
 
-  // A fresh engine on the scratch content and the store.
-  void StartEngine() {
-    engine_.reset();
-    engine_ = std::make_unique<engine::Engine>();
-    engine_->AddSystem<engine::Content>(*engine_, registry_, root_ / "content");
-    engine_->AddSystem<engine::TweenSystem>(*engine_);
-    ui_ = &engine_->AddSystem<engine::ui::UiSystem>(*engine_);
-    ui_->SetScreenSize({540, 960});
-    ui_->SetSafeAreaInsets({});
-    engine_->AddSystem<tavo::PrefsSystem>(*store_);
-  }
+  // A fresh engine on the scratch content and the store, with the app's systems.
+  void StartEngine() { app_.Start(); }
   // StartEngine, then an object "TavoCore" whose TavoCore starts up at once. `before` may put
   // children under the object first (managers the bootstrap should find).
   tavo::TavoCore& Launch(const std::function<void(engine::SceneObject&)>& before = {}) {
     StartEngine();
-    engine::SceneObject& object = engine_->CreateObject("TavoCore");
-    if (before) before(object);
-    return object.AddComponent<tavo::TavoCore>();
+    return MakeCore(before);
   }
   // The app ends (without a quit notification: a test sends one when it wants it) and is
   // launched again on the same store.
   tavo::TavoCore& Restart(const std::function<void(engine::SceneObject&)>& before = {}) {
-    engine_.reset();
-    store_.reset();
-    store_ = engine::PreferenceStore::Open(root_ / "data" / "prefs.sqlite");
-    return Launch(before);
+    app_.Restart();
+    return MakeCore(before);
   }
 
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) engine_->RunFrame();
-  }
+  void Frames(int count) { app_.Frames(count); }
   void Advance(int seconds) { now = Plus(now, seconds); }
 
   // The modules the bootstrap made, by template name.
@@ -206,29 +161,27 @@ class SdkFixture : public ::testing::Test {
   }
 
   // The captured lines that start with `prefix`.
-  std::vector<std::string> LinesStartingWith(std::string_view prefix) const {
-    std::vector<std::string> out;
-    for (const std::string& line : log.Lines()) {
-      if (line.starts_with(prefix)) out.push_back(line);
-    }
-    return out;
-  }
+  std::vector<std::string> LinesStartingWith(std::string_view prefix) const { return app_.LinesStartingWith(prefix); }
 
   // Types a test adds must be added before Launch.
-  engine::TypeRegistry& registry() { return registry_; }
-  engine::PreferenceStore& store() { return *store_; }
-  engine::Engine& engine() { return *engine_; }
-  engine::ui::UiSystem& ui() { return *ui_; }
-
-  engine::CaptureLog log;
-  engine::DateTime now{2026, 3, 5, 10, 0, 0};
+  engine::TypeRegistry& registry() { return app_.registry(); }
+  engine::PreferenceStore& store() { return app_.store(); }
+  engine::Engine& engine() { return app_.engine(); }
+  engine::ui::UiSystem& ui() { return app_.ui(); }
+  tests::TestContext& app() { return app_; }
 
  private:
-  fs::path root_;
-  engine::TypeRegistry registry_;
-  std::unique_ptr<engine::PreferenceStore> store_;
-  std::unique_ptr<engine::Engine> engine_;
-  engine::ui::UiSystem* ui_ = nullptr;
+  tavo::TavoCore& MakeCore(const std::function<void(engine::SceneObject&)>& before) {
+    engine::SceneObject& object = app_.engine().CreateObject("TavoCore");
+    if (before) before(object);
+    return object.AddComponent<tavo::TavoCore>();
+  }
+
+  tests::TestContext app_;
+
+ protected:
+  engine::CaptureLog& log = app_.log;
+  engine::DateTime now{2026, 3, 5, 10, 0, 0};
 };
 
 }  // namespace tavo_test
