@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <system_error>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -335,12 +336,26 @@ void Content::InstallSceneLoader() {
 
 std::vector<ContentFault> Content::CheckAll() {
   std::vector<ContentFault> all;
-  auto add = [&all](const std::vector<ContentFault>& faults) {
+  // A fault met again (a template placed by many files) is reported once; the set keeps that
+  // linear in the number of faults.
+  std::unordered_set<std::string> seen;
+  auto add = [&all, &seen](const std::vector<ContentFault>& faults) {
     for (const ContentFault& f : faults) {
-      if (std::find(all.begin(), all.end(), f) == all.end()) all.push_back(f);
+      if (seen.insert(f.ToString()).second) all.push_back(f);
     }
   };
-  add(LoadProject());
+  const std::vector<ContentFault> projectFaults = LoadProject();
+  add(projectFaults);
+  if (projectFaults.empty()) {
+    // The scene the game starts with must be there: a launch would fail on it otherwise.
+    const std::string& first = Project().firstScene;
+    if (!IsContentPath(first)) {
+      add({ContentFault{"project.json", "/firstScene", fmt::format("invalid scene name \"{}\"", MessageText(first))}});
+    } else if (!HasScene(first)) {
+      add({ContentFault{"project.json", "/firstScene",
+                        fmt::format("no scene \"{}\" (expected the file scenes/{}.json)", first, first)}});
+    }
+  }
 
   std::error_code ec;
   std::vector<std::string> files;

@@ -221,5 +221,34 @@ TEST_F(ContentLoadTest, CheckAllReportsEveryFaultAtOnce) {
   EXPECT_TRUE(engine.ActiveScene().Roots().empty());
 }
 
+TEST_F(ContentLoadTest, CheckAllRefusesAFirstSceneThatCannotBeLoaded) {
+  struct Case {
+    const char* name;
+    const char* project;
+    const char* fault;  // null: clean
+  };
+  const Case cases[] = {
+      {"FirstSceneThere", R"({"firstScene": "Main"})", nullptr},
+      {"FirstSceneMissing", R"({"firstScene": "Nope"})",
+       "project.json: /firstScene: no scene \"Nope\" (expected the file scenes/Nope.json)"},
+      {"FirstSceneOutsideScenes", R"({"firstScene": "../project"})",
+       "project.json: /firstScene: invalid scene name \"../project\""},
+      {"FirstSceneIsAFolder", R"({"firstScene": "Folder"})",
+       "project.json: /firstScene: no scene \"Folder\" (expected the file scenes/Folder.json)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string root = WriteContent(c.name, {{"project.json", c.project},
+                                                   {"scenes/Main.json", R"({"objects": []})"},
+                                                   {"scenes/Folder.json/inside.json", R"({"objects": []})"}});
+    Open(root);
+    std::vector<std::string> faults;
+    for (const auto& f : content->CheckAll()) {
+      if (f.file == "project.json") faults.push_back(f.ToString());
+    }
+    EXPECT_EQ(faults, c.fault ? std::vector<std::string>{c.fault} : std::vector<std::string>{});
+  }
+}
+
 }  // namespace
 }  // namespace content_test
