@@ -150,6 +150,11 @@ std::vector<ContentFault> Content::LoadProject() {
 Content::Entry& Content::LoadEntry(const std::string& contentPath) {
   if (auto it = cache_.find(contentPath); it != cache_.end()) return *it->second;
   Entry& entry = *(cache_[contentPath] = std::make_unique<Entry>());
+  loading_.push_back(contentPath);
+  struct PopOnExit {
+    std::vector<std::string>& loading;
+    ~PopOnExit() { loading.pop_back(); }
+  } popOnExit{loading_};
   const std::string file = contentPath + ".json";
   JsonDocument document;
   switch (ReadJsonFile(root_ / file, file, document, entry.faults)) {
@@ -180,12 +185,35 @@ Content::Entry& Content::LoadEntry(const std::string& contentPath) {
   return entry;
 }
 
+std::string Content::LoadingChain(std::string_view last) const {
+  constexpr size_t kShown = 4;  // at each end of a long chain
+  std::string chain;
+  // A cycle is named from where it starts.
+  size_t first = 0;
+  while (first < loading_.size() && loading_[first] != last) ++first;
+  if (first == loading_.size()) first = 0;
+  for (size_t i = first; i < loading_.size(); ++i) {
+    if (loading_.size() - first > 2 * kShown && i == first + kShown) {
+      chain += fmt::format("... ({} more) -> ", loading_.size() - first - 2 * kShown);
+      i = loading_.size() - kShown - 1;
+      continue;
+    }
+    chain += loading_[i] + " -> ";
+  }
+  return chain + std::string(last);
+}
+
 const Content::Entry* Content::NestedEntry(FieldReader& reader, std::string_view contentPath) {
   const std::string path(contentPath);
+  if (auto it = cache_.find(path); it == cache_.end() && loading_.size() >= kMaxNesting) {
+    // Each nested load runs inside the one that places it: bound the depth before the stack is.
+    reader.Fail(fmt::format("templates and assets nested deeper than {} levels: {}", kMaxNesting, LoadingChain(path)));
+    return nullptr;
+  }
   Entry& entry = LoadEntry(path);
   switch (entry.state) {
     case Entry::State::Loading:
-      reader.Fail(fmt::format("circular reference: {} is already being loaded", path));
+      reader.Fail(fmt::format("circular reference: {} contains itself ({})", path, LoadingChain(path)));
       return nullptr;
     case Entry::State::Missing:
       reader.Fail(fmt::format("no file {}.json", path));
