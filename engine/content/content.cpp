@@ -13,6 +13,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/core/message_text.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 
@@ -44,7 +45,7 @@ class AssetBuilder final : public FieldReader::Source {
     for (const JsonMember& m : document.Members()) {
       if (m.key == "type" || m.key == "fields") continue;
       FieldReader::Scope s(reader, m.key);
-      reader.Fail(fmt::format("unknown key \"{}\" (expected type or fields)", m.key));
+      reader.Fail(fmt::format("unknown key \"{}\" (expected type or fields)", MessageText(m.key)));
     }
     const TypeInfo* info = nullptr;
     {
@@ -57,7 +58,7 @@ class AssetBuilder final : public FieldReader::Source {
       const std::string_view name = type.AsString();
       info = Registry().Find(name);
       if (info == nullptr) {
-        reader.Fail(fmt::format("unknown type \"{}\"", name));
+        reader.Fail(fmt::format("unknown type \"{}\"", MessageText(name)));
         return {};
       }
       if (info->kind != TypeKind::Asset) {

@@ -54,6 +54,13 @@ class JsonParser {
 
   bool Parse(JsonValue& root, JsonSyntaxError& error) {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a UTF-8 byte order mark
+    // Content is UTF-8: a stray byte would reach names and labels and draw as replacement marks.
+    if (const size_t bad = FirstInvalidUtf8(text_); bad != text_.size()) {
+      FailAt(bad, fmt::format("invalid UTF-8 (byte 0x{:02X}); content files are UTF-8",
+                              static_cast<unsigned char>(text_[bad])));
+      error = error_;
+      return false;
+    }
     const bool ok = SkipSpace() && ParseValue(root, 0) && SkipSpace() &&
                     (pos_ == text_.size() || Fail("expected the end of the file after the value, got " + Got()));
     if (!ok) error = error_;
@@ -61,6 +68,43 @@ class JsonParser {
   }
 
  private:
+  // The offset of the first byte that does not belong to a well-formed UTF-8 sequence
+  // (overlong forms, surrogates and code points past U+10FFFF included), or the text's size.
+  static size_t FirstInvalidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c < 0x80) {
+        ++i;
+        continue;
+      }
+      size_t length = 0;
+      uint32_t cp = 0;
+      if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        cp = c & 0x1Fu;
+      } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        cp = c & 0x0Fu;
+      } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        cp = c & 0x07u;
+      } else {
+        return i;
+      }
+      if (i + length > text.size()) return i;
+      for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return i;
+        cp = cp << 6 | (next & 0x3Fu);
+      }
+      const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+      if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return i;
+      i += length;
+    }
+    return text.size();
+  }
+
   bool Fail(std::string message) { return FailAt(pos_, std::move(message)); }
   bool FailAt(size_t at, std::string message) {
     if (!failed_) {

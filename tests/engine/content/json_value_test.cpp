@@ -112,5 +112,32 @@ TEST(JsonValueTest, DuplicateKeysAreFoundInLargeObjectsAndQuotedShort) {
   EXPECT_NE(error.message.find("(1048577 bytes)"), std::string::npos) << error.message;
 }
 
+TEST(JsonValueTest, InvalidUtf8IsRefusedWhereItStands) {
+  struct Case {
+    std::string text;
+    size_t line;
+    size_t column;
+  };
+  const Case cases[] = {
+      {"{\"name\": \"Caf\xE9\"}", 1, 14},      // a Latin-1 byte
+      {"{\"a\": 1,\n \"b\xC0\xAF\": 2}", 2, 4},  // an overlong '/'
+      {"{\"t\": \"\xED\xA0\x80\"}", 1, 8},     // a surrogate
+      {"// note \xFF\n{}", 1, 9},               // in a comment too
+      {"{\"t\": \"\xF0\x9F\x98\"}", 1, 8},     // cut short
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    JsonDocument doc;
+    JsonSyntaxError error;
+    ASSERT_FALSE(doc.Parse(c.text, error));
+    EXPECT_NE(error.message.find("invalid UTF-8"), std::string::npos) << error.message;
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_EQ(error.column, c.column);
+  }
+  JsonDocument doc;
+  JsonSyntaxError error;
+  EXPECT_TRUE(doc.Parse("\xEF\xBB\xBF{\"t\": \"Caf\xC3\xA9 \xF0\x9F\x98\x80\"}", error)) << error.message;
+}
+
 }  // namespace
 }  // namespace engine
