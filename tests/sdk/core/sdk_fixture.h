@@ -214,6 +214,8 @@ class SdkFixture : public ::testing::Test {
     return out;
   }
 
+  // Types a test adds must be added before Launch.
+  engine::TypeRegistry& registry() { return registry_; }
   engine::PreferenceStore& store() { return *store_; }
   engine::Engine& engine() { return *engine_; }
   engine::ui::UiSystem& ui() { return *ui_; }
