@@ -7,6 +7,7 @@
 // window.
 
 #include <atomic>
+#include <charconv>
 #include <csignal>
 #include <cstdint>
 #include <cstdio>
@@ -147,9 +148,16 @@ int main(int argc, char** argv) {
   Options options;
   CLI::App cli{"Tornado: steer a tornado along the track and swallow everything on it.", "tornado"};
   cli.add_flag("--headless", options.headless, "Run without window, GL or audio; a frame is exactly 1/60 s");
+  // A whole number of 0 or more that fits in 64 bits: a larger one would otherwise be taken
+  // and run for ever.
   const CLI::Validator nonNegative(
       [](const std::string& text) {
-        return !text.empty() && text[0] == '-' ? "expected a whole number of 0 or more, got " + text : std::string();
+        int64_t value = 0;
+        const char* end = text.data() + text.size();
+        const auto [last, error] = std::from_chars(text.data(), end, value);
+        const bool ok = !text.empty() && text[0] != '-' && error == std::errc() && last == end;
+        return ok ? std::string()
+                  : "expected a whole number from 0 to 9223372036854775807, got " + text.substr(0, 40);
       },
       "N >= 0");
   cli.add_option("--frames", options.frames, "Quit after N frames")->check(nonNegative);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <system_error>
+#include <unordered_set>
 
 #include <fmt/format.h>
 
@@ -12,6 +13,7 @@
 #include "engine/content/type_registry.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/core/message_text.h"
 #include "engine/core/scene.h"
 #include "engine/core/scene_object.h"
 
@@ -43,7 +45,7 @@ class AssetBuilder final : public FieldReader::Source {
     for (const JsonMember& m : document.Members()) {
       if (m.key == "type" || m.key == "fields") continue;
       FieldReader::Scope s(reader, m.key);
-      reader.Fail(fmt::format("unknown key \"{}\" (expected type or fields)", m.key));
+      reader.Fail(fmt::format("unknown key \"{}\" (expected type or fields)", MessageText(m.key)));
     }
     const TypeInfo* info = nullptr;
     {
@@ -56,7 +58,7 @@ class AssetBuilder final : public FieldReader::Source {
       const std::string_view name = type.AsString();
       info = Registry().Find(name);
       if (info == nullptr) {
-        reader.Fail(fmt::format("unknown type \"{}\"", name));
+        reader.Fail(fmt::format("unknown type \"{}\"", MessageText(name)));
         return {};
       }
       if (info->kind != TypeKind::Asset) {
@@ -149,6 +151,11 @@ std::vector<ContentFault> Content::LoadProject() {
 Content::Entry& Content::LoadEntry(const std::string& contentPath) {
   if (auto it = cache_.find(contentPath); it != cache_.end()) return *it->second;
   Entry& entry = *(cache_[contentPath] = std::make_unique<Entry>());
+  loading_.push_back(contentPath);
+  struct PopOnExit {
+    std::vector<std::string>& loading;
+    ~PopOnExit() { loading.pop_back(); }
+  } popOnExit{loading_};
   const std::string file = contentPath + ".json";
   JsonDocument document;
   switch (ReadJsonFile(root_ / file, file, document, entry.faults)) {
@@ -179,12 +186,35 @@ Content::Entry& Content::LoadEntry(const std::string& contentPath) {
   return entry;
 }
 
+std::string Content::LoadingChain(std::string_view last) const {
+  constexpr size_t kShown = 4;  // at each end of a long chain
+  std::string chain;
+  // A cycle is named from where it starts.
+  size_t first = 0;
+  while (first < loading_.size() && loading_[first] != last) ++first;
+  if (first == loading_.size()) first = 0;
+  for (size_t i = first; i < loading_.size(); ++i) {
+    if (loading_.size() - first > 2 * kShown && i == first + kShown) {
+      chain += fmt::format("... ({} more) -> ", loading_.size() - first - 2 * kShown);
+      i = loading_.size() - kShown - 1;
+      continue;
+    }
+    chain += loading_[i] + " -> ";
+  }
+  return chain + std::string(last);
+}
+
 const Content::Entry* Content::NestedEntry(FieldReader& reader, std::string_view contentPath) {
   const std::string path(contentPath);
+  if (auto it = cache_.find(path); it == cache_.end() && loading_.size() >= kMaxNesting) {
+    // Each nested load runs inside the one that places it: bound the depth before the stack is.
+    reader.Fail(fmt::format("templates and assets nested deeper than {} levels: {}", kMaxNesting, LoadingChain(path)));
+    return nullptr;
+  }
   Entry& entry = LoadEntry(path);
   switch (entry.state) {
     case Entry::State::Loading:
-      reader.Fail(fmt::format("circular reference: {} is already being loaded", path));
+      reader.Fail(fmt::format("circular reference: {} contains itself ({})", path, LoadingChain(path)));
       return nullptr;
     case Entry::State::Missing:
       reader.Fail(fmt::format("no file {}.json", path));
@@ -335,12 +365,26 @@ void Content::InstallSceneLoader() {
 
 std::vector<ContentFault> Content::CheckAll() {
   std::vector<ContentFault> all;
-  auto add = [&all](const std::vector<ContentFault>& faults) {
+  // A fault met again (a template placed by many files) is reported once; the set keeps that
+  // linear in the number of faults.
+  std::unordered_set<std::string> seen;
+  auto add = [&all, &seen](const std::vector<ContentFault>& faults) {
     for (const ContentFault& f : faults) {
-      if (std::find(all.begin(), all.end(), f) == all.end()) all.push_back(f);
+      if (seen.insert(f.ToString()).second) all.push_back(f);
     }
   };
-  add(LoadProject());
+  const std::vector<ContentFault> projectFaults = LoadProject();
+  add(projectFaults);
+  if (projectFaults.empty()) {
+    // The scene the game starts with must be there: a launch would fail on it otherwise.
+    const std::string& first = Project().firstScene;
+    if (!IsContentPath(first)) {
+      add({ContentFault{"project.json", "/firstScene", fmt::format("invalid scene name \"{}\"", MessageText(first))}});
+    } else if (!HasScene(first)) {
+      add({ContentFault{"project.json", "/firstScene",
+                        fmt::format("no scene \"{}\" (expected the file scenes/{}.json)", first, first)}});
+    }
+  }
 
   std::error_code ec;
   std::vector<std::string> files;

@@ -52,6 +52,9 @@ class TypeRegistry;
 
 class Content final : public EngineSystem {
  public:
+  // How deep templates placed in templates (and assets naming assets) may nest.
+  static constexpr size_t kMaxNesting = 64;
+
   // `registry` must outlive the Content. Nothing is read until asked for.
   Content(Engine& engine, const TypeRegistry& registry, std::filesystem::path root);
   ~Content() override;
@@ -125,6 +128,9 @@ class Content final : public EngineSystem {
   std::shared_ptr<const Template> NestedTemplate(FieldReader& reader, std::string_view contentPath);
   LoadedAsset NestedAsset(FieldReader& reader, std::string_view contentPath);
   const Entry* NestedEntry(FieldReader& reader, std::string_view contentPath);
+  // The chain of loads from the outermost to `last`, for faults: "a -> b -> c", shortened in
+  // the middle when long.
+  std::string LoadingChain(std::string_view last) const;
 
   // The untyped forms of the public calls; `silent`: no log for a missing file.
   std::shared_ptr<const Template> TemplateAt(const std::string& contentPath);
@@ -141,6 +147,9 @@ class Content final : public EngineSystem {
   std::filesystem::path root_;
   ProjectSettings project_;
   std::unordered_map<std::string, std::unique_ptr<Entry>> cache_;
+  // The content paths being loaded, outermost first: a template placed in a template loads
+  // inside the outer one's load. Bounds the nesting and names chains in faults.
+  std::vector<std::string> loading_;
   std::vector<ContentFault> lastFaults_;
 };
 

@@ -1,5 +1,6 @@
 #include "engine/content/content_fault.h"
 
+
 namespace engine {
 
 std::string ContentFault::ToString() const {

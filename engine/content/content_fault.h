@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/message_text.h"  // MessageText, for the messages of faults
+
 namespace engine {
 
 struct ContentFault {

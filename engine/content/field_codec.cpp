@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "engine/content/type_registry.h"
+#include "engine/core/message_text.h"
 
 namespace engine::codec {
 
@@ -77,7 +78,7 @@ bool ReadEnum(FieldReader& reader, const JsonValue& json, std::type_index type, 
     }
     std::string names;
     for (const auto& [n, v] : info->values) names += (names.empty() ? "" : ", ") + n;
-    reader.Fail(fmt::format("expected one of {} or a number, got \"{}\"", names, name));
+    reader.Fail(fmt::format("expected one of {} or a number, got \"{}\"", names, MessageText(name)));
     return false;
   }
   if (json.IsNumber()) return ReadInteger(reader, json, min, max, out, IntegerExpected(min, max));
@@ -107,7 +108,7 @@ bool ReadColor(FieldReader& reader, const JsonValue& json, Color& out) {
       if (ok) channels[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
     }
     if (!ok) {
-      reader.Fail(fmt::format("expected {}, got \"{}\"", expected, s));
+      reader.Fail(fmt::format("expected {}, got \"{}\"", expected, MessageText(s)));
       return false;
     }
     out = Color{channels[0], channels[1], channels[2], channels[3]};
@@ -153,7 +154,7 @@ bool ReadContentPath(FieldReader& reader, const JsonValue& json, std::string_vie
     start = slash + 1;
   }
   if (!ok) {
-    reader.Fail(fmt::format("expected a content path inside the content folder, got \"{}\"", json.AsString()));
+    reader.Fail(fmt::format("expected a content path inside the content folder, got \"{}\"", MessageText(json.AsString())));
     return false;
   }
   out = std::move(path);

@@ -7,6 +7,7 @@
 
 #include "engine/content/field_codec.h"
 #include "engine/content/type_registry.h"
+#include "engine/core/message_text.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -104,7 +105,7 @@ bool FieldReader::ParseReference(const JsonValue& value, bool allowComponent, Ob
         codec::FailExpected(*this, "a string", m.value);
         ok = false;
       } else if (std::find(otherKeys.begin(), otherKeys.end(), m.key) == otherKeys.end()) {
-        Fail(fmt::format("unexpected key \"{}\" in a reference", m.key));
+        Fail(fmt::format("unexpected key \"{}\" in a reference", MessageText(m.key)));
         ok = false;
       }
     }
@@ -161,7 +162,7 @@ const SceneObject* FieldReader::FindByPath(std::string_view path) {
 SceneObject* FieldReader::ResolveObject(const ObjectReference& ref) {
   const SceneObject* o = FindByPath(ref.object);
   if (o == nullptr) {
-    Fail(fmt::format("no object at \"{}\"", ref.object));
+    Fail(fmt::format("no object at \"{}\"", MessageText(ref.object)));
     return nullptr;
   }
   return const_cast<SceneObject*>(o);
@@ -180,7 +181,7 @@ Component* FieldReader::ResolveComponent(const ObjectReference& ref, std::string
   }
   const TypeInfo* named = Registry().FindComponent(ref.component);
   if (named == nullptr) {
-    Fail(fmt::format("unknown component type \"{}\"", ref.component));
+    Fail(fmt::format("unknown component type \"{}\"", MessageText(ref.component)));
     return nullptr;
   }
   for (const auto& c : o->Components()) {
@@ -203,7 +204,7 @@ const MethodInfo* FieldReader::ResolveMethod(const Component& target, std::strin
   }
   const MethodInfo* method = type->FindMethod(name);
   if (method == nullptr) {
-    Fail(fmt::format("no method \"{}\" in {}", name, type->name));
+    Fail(fmt::format("no method \"{}\" in {}", MessageText(name), type->name));
     return nullptr;
   }
   return method;

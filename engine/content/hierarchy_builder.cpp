@@ -9,6 +9,7 @@
 #include "engine/content/field_codec.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
+#include "engine/core/message_text.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -27,7 +28,7 @@ void CheckKeys(FieldReader& reader, const JsonValue& json, const std::string_vie
     FieldReader::Scope s(reader, m.key);
     std::string list;
     for (size_t i = 0; i < N; ++i) list += fmt::format("{}{}", i == 0 ? "" : (i + 1 == N ? " or " : ", "), known[i]);
-    reader.Fail(fmt::format("unknown key \"{}\" (expected {})", m.key, list));
+    reader.Fail(fmt::format("unknown key \"{}\" (expected {})", MessageText(m.key), list));
   }
 }
 
@@ -56,7 +57,7 @@ void HierarchyBuilder::BuildScene(const JsonValue& document) {
   for (const JsonMember& m : document.Members()) {
     FieldReader::Scope s(reader_, m.key);
     if (m.key != "objects") {
-      reader_.Fail(fmt::format("unknown key \"{}\" (expected objects)", m.key));
+      reader_.Fail(fmt::format("unknown key \"{}\" (expected objects)", MessageText(m.key)));
       continue;
     }
     if (!m.value.IsArray()) {
@@ -162,7 +163,7 @@ void HierarchyBuilder::ApplyObjectKeys(const JsonValue& json, SceneObject& objec
       if (content_->Project().HasTag(tag)) {
         object.SetTag(std::move(tag));
       } else {
-        reader_.Fail(fmt::format("unknown tag \"{}\" (project.json names no such tag)", tag));
+        reader_.Fail(fmt::format("unknown tag \"{}\" (project.json names no such tag)", MessageText(tag)));
       }
     }
   }
@@ -173,7 +174,7 @@ void HierarchyBuilder::ApplyObjectKeys(const JsonValue& json, SceneObject& objec
       if (layer >= 0) {
         object.SetLayer(layer);
       } else {
-        reader_.Fail(fmt::format("unknown layer \"{}\" (project.json names no such layer)", it->AsString()));
+        reader_.Fail(fmt::format("unknown layer \"{}\" (project.json names no such layer)", MessageText(it->AsString())));
       }
     } else {
       int64_t v = 0;
@@ -226,7 +227,7 @@ void HierarchyBuilder::BuildComponent(const JsonValue& json, SceneObject& object
     const std::string_view name = typeIt->AsString();
     info = Registry().Find(name);
     if (info == nullptr) {
-      reader_.Fail(fmt::format("unknown type \"{}\"", name));
+      reader_.Fail(fmt::format("unknown type \"{}\"", MessageText(name)));
       return;
     }
     if (info->kind != TypeKind::Component) {
@@ -265,7 +266,7 @@ void HierarchyBuilder::ApplyOverride(const JsonValue& json, SceneObject& copy) {
     if (!FieldCodec<std::string>::Read(reader_, *it, path)) return;
     Transform* found = path.empty() ? &copy.transform() : copy.transform().Find(path);
     if (found == nullptr) {
-      reader_.Fail(fmt::format("no object at \"{}\" in the copy of the template", path));
+      reader_.Fail(fmt::format("no object at \"{}\" in the copy of the template", MessageText(path)));
       return;
     }
     target = &found->object();
@@ -282,7 +283,7 @@ void HierarchyBuilder::ApplyOverride(const JsonValue& json, SceneObject& copy) {
     if (!FieldCodec<std::string>::Read(reader_, *componentIt, name)) return;
     const TypeInfo* named = Registry().FindComponent(name);
     if (named == nullptr) {
-      reader_.Fail(fmt::format("unknown component type \"{}\"", name));
+      reader_.Fail(fmt::format("unknown component type \"{}\"", MessageText(name)));
       return;
     }
     for (const auto& c : target->Components()) {

@@ -1,8 +1,12 @@
 #include "engine/content/json_value.h"
+#include "engine/content/content_fault.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <unordered_set>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -50,6 +54,13 @@ class JsonParser {
 
   bool Parse(JsonValue& root, JsonSyntaxError& error) {
     if (text_.substr(0, 3) == "\xEF\xBB\xBF") pos_ = 3;  // a UTF-8 byte order mark
+    // Content is UTF-8: a stray byte would reach names and labels and draw as replacement marks.
+    if (const size_t bad = FirstInvalidUtf8(text_); bad != text_.size()) {
+      FailAt(bad, fmt::format("invalid UTF-8 (byte 0x{:02X}); content files are UTF-8",
+                              static_cast<unsigned char>(text_[bad])));
+      error = error_;
+      return false;
+    }
     const bool ok = SkipSpace() && ParseValue(root, 0) && SkipSpace() &&
                     (pos_ == text_.size() || Fail("expected the end of the file after the value, got " + Got()));
     if (!ok) error = error_;
@@ -57,6 +68,43 @@ class JsonParser {
   }
 
  private:
+  // The offset of the first byte that does not belong to a well-formed UTF-8 sequence
+  // (overlong forms, surrogates and code points past U+10FFFF included), or the text's size.
+  static size_t FirstInvalidUtf8(std::string_view text) {
+    size_t i = 0;
+    while (i < text.size()) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c < 0x80) {
+        ++i;
+        continue;
+      }
+      size_t length = 0;
+      uint32_t cp = 0;
+      if (c >= 0xC2 && c <= 0xDF) {
+        length = 2;
+        cp = c & 0x1Fu;
+      } else if (c >= 0xE0 && c <= 0xEF) {
+        length = 3;
+        cp = c & 0x0Fu;
+      } else if (c >= 0xF0 && c <= 0xF4) {
+        length = 4;
+        cp = c & 0x07u;
+      } else {
+        return i;
+      }
+      if (i + length > text.size()) return i;
+      for (size_t k = 1; k < length; ++k) {
+        const auto next = static_cast<unsigned char>(text[i + k]);
+        if ((next & 0xC0) != 0x80) return i;
+        cp = cp << 6 | (next & 0x3Fu);
+      }
+      const bool overlong = (length == 3 && cp < 0x800) || (length == 4 && cp < 0x10000);
+      if (overlong || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) return i;
+      i += length;
+    }
+    return text.size();
+  }
+
   bool Fail(std::string message) { return FailAt(pos_, std::move(message)); }
   bool FailAt(size_t at, std::string message) {
     if (!failed_) {
@@ -132,9 +180,61 @@ class JsonParser {
     return true;
   }
 
+  // Whether `key` is already a member of the object whose members start at `base`. Small
+  // objects are scanned; past kScanLimit members the keys go into `seen`, so an object with
+  // many keys is checked in linear time, not quadratic.
+  static constexpr size_t kScanLimit = 16;
+  bool IsDuplicate(std::string_view key, size_t base, std::unordered_set<std::string_view>& seen) const {
+    const size_t count = members_.size() - base;
+    if (count < kScanLimit) {
+      for (size_t i = base; i < members_.size(); ++i) {
+        if (members_[i].key == key) return true;
+      }
+      return false;
+    }
+    if (seen.empty()) {
+      seen.reserve(count * 2);
+      for (size_t i = base; i < members_.size(); ++i) seen.insert(members_[i].key);
+    }
+    return !seen.insert(key).second;
+  }
+
+  // The decimal exponent E of a number written as 0.ddd x 10^E with a first digit d that is
+  // not 0: positive for numbers of 1 and more, 0 or negative below. Zero has none (INT64_MIN).
+  static int64_t DecimalExponent(const char* first, const char* last) {
+    const char* p = first;
+    if (p != last && *p == '-') ++p;
+    int64_t integerDigits = 0;
+    int64_t leadingFractionZeros = 0;
+    bool nonZero = false;
+    for (; p != last && *p >= '0' && *p <= '9'; ++p) {
+      if (*p != '0') nonZero = true;
+      if (nonZero) ++integerDigits;
+    }
+    if (p != last && *p == '.') {
+      for (++p; p != last && *p >= '0' && *p <= '9'; ++p) {
+        if (!nonZero && *p == '0') ++leadingFractionZeros;
+        if (*p != '0') nonZero = true;
+      }
+    }
+    if (!nonZero) return std::numeric_limits<int64_t>::min();
+    int64_t exponent = 0;
+    if (p != last && (*p == 'e' || *p == 'E')) {
+      ++p;
+      const bool negativeExponent = p != last && *p == '-';
+      if (p != last && (*p == '+' || *p == '-')) ++p;
+      for (; p != last && *p >= '0' && *p <= '9'; ++p) {
+        exponent = std::min<int64_t>(exponent * 10 + (*p - '0'), int64_t{1} << 40);  // past any double's range
+      }
+      if (negativeExponent) exponent = -exponent;
+    }
+    return exponent + (integerDigits > 0 ? integerDigits : -leadingFractionZeros);
+  }
+
   bool ParseObject(JsonValue& out, int depth) {
     ++pos_;  // '{'
     const size_t base = members_.size();
+    std::unordered_set<std::string_view> seen;
     if (!SkipSpace()) return false;
     if (pos_ < text_.size() && text_[pos_] == '}') {
       ++pos_;
@@ -145,9 +245,7 @@ class JsonParser {
         const size_t keyAt = pos_;
         std::string_view key;
         if (!ParseString(key)) return false;
-        for (size_t i = base; i < members_.size(); ++i) {
-          if (members_[i].key == key) return FailAt(keyAt, fmt::format("duplicate key \"{}\"", key));
-        }
+        if (IsDuplicate(key, base, seen)) return FailAt(keyAt, fmt::format("duplicate key \"{}\"", MessageText(key)));
         if (!SkipSpace()) return false;
         if (pos_ >= text_.size() || text_[pos_] != ':') return Fail("expected ':' after the key, got " + Got());
         ++pos_;
@@ -356,7 +454,10 @@ class JsonParser {
     double d = 0.0;
     const auto result = std::from_chars(first, last, d);
     if (result.ec == std::errc::result_out_of_range) {
-      d = negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+      // Too large reads as infinity (refused where a finite number is needed); too small to
+      // represent reads as zero, as the nearest double to it.
+      const double magnitude = DecimalExponent(first, last) > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+      d = negative ? -magnitude : magnitude;
     } else if (result.ec != std::errc()) {
       return FailAt(start, "invalid number");
     }

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "engine/content/field_codec.h"
+#include "engine/core/message_text.h"
 
 namespace engine {
 
@@ -120,7 +121,7 @@ bool ReadProjectSettings(FieldReader& r, const JsonValue& json, ProjectSettings&
     } else {
       r.Fail(fmt::format("unknown key \"{}\" (expected firstScene, layers, ignoredCollisions, tags, gravity or "
                          "referenceResolution)",
-                         key));
+                         MessageText(key)));
     }
   }
   return r.Faults().size() == before;

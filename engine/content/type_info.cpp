@@ -6,6 +6,7 @@
 #include "engine/content/field_codec.h"
 #include "engine/content/field_reader.h"
 #include "engine/core/component.h"
+#include "engine/core/message_text.h"
 
 namespace engine {
 
@@ -67,7 +68,7 @@ bool ReadFields(FieldReader& reader, const JsonValue& fields, const TypeInfo& in
     FieldReader::Scope scope(reader, m.key);
     const FieldInfo* field = info.FindField(m.key);
     if (field == nullptr) {
-      reader.Fail(fmt::format("no field \"{}\" in {}", m.key, info.name));
+      reader.Fail(fmt::format("no field \"{}\" in {}", MessageText(m.key), info.name));
       continue;
     }
     field->read(reader, m.value, object);

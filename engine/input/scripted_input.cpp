@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/message_text.h"
 #include "engine/core/time.h"
 #include "engine/input/key_names.h"
 
@@ -27,7 +28,12 @@ namespace {
 constexpr double kTimeTolerance = 1e-9;
 constexpr int kMaxButton = 7;
 
-std::string Quoted(const Json& value) { return value.dump(); }
+// An input script larger than this is refused: a script of real play holds a few thousand
+// events, and a device or a wrong file (/dev/zero) must not be read without end.
+constexpr size_t kMaxScriptBytes = 16u << 20;
+constexpr size_t kMaxScriptEvents = 1'000'000;
+
+std::string Quoted(const Json& value) { return MessageText(value.dump()); }
 
 // Checks one entry of the "events" array and turns it into a scripted event, collecting
 // every fault it finds.
@@ -208,11 +214,22 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Load(const std::filesystem::path& 
                            exists ? "it cannot be opened" : "no such file"));
     return nullptr;
   }
-  const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string text(kMaxScriptBytes + 1, '\0');
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > kMaxScriptBytes) {
+    log::Error(fmt::format("[INPUT] Cannot use the scripted input file {}: it is larger than {} MiB", file.string(),
+                           kMaxScriptBytes >> 20));
+    return nullptr;
+  }
   return Parse(text, file.string());
 }
 
 std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view json, std::string_view sourceName) {
+  if (const size_t depth = JsonNestingDepth(json); depth > kMaxJsonDepth) {
+    log::Error(fmt::format("[INPUT] {}: nested deeper than {} levels", sourceName, kMaxJsonDepth));
+    return nullptr;
+  }
   Json root;
   try {
     root = Json::parse(json.begin(), json.end());
@@ -228,7 +245,8 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view json, std::
   } else {
     for (auto it = root.begin(); it != root.end(); ++it) {
       if (it.key() != "events") {
-        faults.push_back(fmt::format("[INPUT] {}: /{}: unknown field; expected \"events\"", sourceName, it.key()));
+        faults.push_back(
+            fmt::format("[INPUT] {}: /{}: unknown field; expected \"events\"", sourceName, MessageText(it.key())));
       }
     }
     auto events = root.find("events");
@@ -237,6 +255,9 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view json, std::
     } else if (!events->is_array()) {
       faults.push_back(fmt::format("[INPUT] {}: /events: expected an array of events, got {}", sourceName,
                                    std::string(events->type_name())));
+    } else if (events->size() > kMaxScriptEvents) {
+      faults.push_back(fmt::format("[INPUT] {}: /events: {} events; a script may hold at most {}", sourceName,
+                                   events->size(), kMaxScriptEvents));
     } else {
       EntryReader reader(sourceName, faults);
       for (size_t i = 0; i < events->size(); ++i) {

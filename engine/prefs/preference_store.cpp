@@ -2,12 +2,17 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
+#include <cerrno>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <mutex>
 #include <optional>
 #include <system_error>
+
+#include <unistd.h>
 
 #include <fmt/format.h>
 
@@ -57,23 +62,30 @@ struct Opened {
   std::string reason;
 };
 
+// Only a file whose contents are damaged or foreign is Unreadable; a store that cannot be
+// opened or written for any other reason (permissions, a read-only folder, a "-wal" path that
+// is taken, a full disk) holds values that must never be dropped.
 Fault Classify(int code) {
   switch (code & 0xff) {
-    case SQLITE_BUSY:
-    case SQLITE_LOCKED:
-    case SQLITE_NOMEM:
-    case SQLITE_FULL:
-    case SQLITE_IOERR:
-    case SQLITE_INTERRUPT:
-      return Fault::Unavailable;
-    default:
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_FORMAT:
+    case SQLITE_SCHEMA:
+    case SQLITE_MISMATCH:
+    case SQLITE_ERROR:
       return Fault::Unreadable;
+    default:
+      return Fault::Unavailable;
   }
 }
 
 std::string Describe(sqlite3* db, int code) {
   const char* message = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(code);
-  return fmt::format("{} (SQLite code {})", message, code);
+  std::string text = fmt::format("{} (SQLite code {})", message, code);
+  // The system's reason says more than "disk I/O error": "No space left on device".
+  const int systemError = db != nullptr ? sqlite3_system_errno(db) : 0;
+  if (systemError != 0) text += fmt::format(": {}", std::strerror(systemError));
+  return text;
 }
 
 Opened Fail(Fault fault, std::string reason) { return Opened{nullptr, fault, std::move(reason)}; }
@@ -130,16 +142,48 @@ void BindText(sqlite3_stmt* statement, int index, std::string_view text) {
   sqlite3_bind_text64(statement, index, data, text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
+// A path as the path of a "file:" URI: every byte but unreserved ones and '/' percent-encoded.
+std::string UriPath(const fs::path& path) {
+  std::string out;
+  for (const unsigned char c : path.string()) {
+    if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += fmt::format("%{:02X}", c);
+    }
+  }
+  return out;
+}
+
+// How a store is opened: for reading and writing (created when missing), or, when that is
+// impossible, read-only so that its values are kept. `Immutable` reads the file alone, for a
+// store whose side files ("-wal", "-shm") cannot be made or opened.
+enum class Access { ReadWrite, ReadOnly, Immutable };
+
 // Opens the file, checks that it is a sound store of ours (or empty, and then makes it
 // one) and sets the durability the store promises.
-Opened OpenDatabase(const fs::path& file) {
+Opened OpenDatabase(const fs::path& file, Access access = Access::ReadWrite) {
   sqlite3* raw = nullptr;
-  int code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  int code = SQLITE_OK;
+  switch (access) {
+    case Access::ReadWrite:
+      code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+      break;
+    case Access::ReadOnly:
+      code = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr);
+      break;
+    case Access::Immutable: {
+      const std::string uri = "file:" + UriPath(fs::absolute(file)) + "?immutable=1";
+      code = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+      break;
+    }
+  }
   Database db(raw);
   if (code != SQLITE_OK) return Fail(db.get(), code);
   sqlite3_extended_result_codes(db.get(), 1);
   sqlite3_busy_timeout(db.get(), 5000);
-  if (sqlite3_db_readonly(db.get(), "main") == 1) return Fail(Fault::Unreadable, "the file is not writable");
+  const bool readOnly = access != Access::ReadWrite;
+  if (!readOnly && sqlite3_db_readonly(db.get(), "main") == 1) return Fail(Fault::Unavailable, "the file is not writable");
 
   // The first read of the file: garbage fails here with "file is not a database".
   int64_t applicationId = 0;
@@ -154,7 +198,9 @@ Opened OpenDatabase(const fs::path& file) {
   if ((code = QueryInt(db.get(), "SELECT count(*) FROM sqlite_master", tables)) != SQLITE_OK) {
     return Fail(db.get(), code);
   }
-  if (tables == 0) {
+  if (tables == 0 && readOnly) {
+    return Fail(Fault::Unavailable, "an empty store that cannot be written");
+  } else if (tables == 0) {
     if ((code = sqlite3_exec(db.get(), kCreateSchema, nullptr, nullptr, nullptr)) != SQLITE_OK) {
       std::string reason = Describe(db.get(), code);
       sqlite3_exec(db.get(), "ROLLBACK", nullptr, nullptr, nullptr);
@@ -175,6 +221,7 @@ Opened OpenDatabase(const fs::path& file) {
     }
   }
 
+  if (readOnly) return Opened{std::move(db), Fault::None, {}};
   // Each write is its own transaction; FULL syncs the log at every commit, so a write that
   // returned survives a killed process and a power cut alike.
   std::string mode;
@@ -191,6 +238,25 @@ Opened OpenDatabase(const fs::path& file) {
 bool Exists(const fs::path& path) {
   std::error_code ignored;
   return fs::exists(fs::symlink_status(path, ignored));
+}
+
+// A plainer reason than SQLite's "unable to open database file" where the cause can be seen.
+std::string WhyNotWritable(const fs::path& file, const std::string& sqliteReason) {
+  std::error_code ec;
+  for (const char* suffix : {"-wal", "-shm", "-journal"}) {
+    const fs::path side = file.string() + suffix;
+    if (Exists(side) && !fs::is_regular_file(side, ec)) {
+      return fmt::format("{} is in the way (not a file): {}", side.string(), sqliteReason);
+    }
+  }
+  const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
+  if (::access(folder.c_str(), W_OK) != 0) {
+    return fmt::format("the folder {} is not writable ({}): {}", folder.string(), std::strerror(errno), sqliteReason);
+  }
+  if (Exists(file) && ::access(file.c_str(), W_OK) != 0) {
+    return fmt::format("the file is not writable ({}): {}", std::strerror(errno), sqliteReason);
+  }
+  return sqliteReason;
 }
 
 // Renames an unreadable store (and the journal files SQLite keeps beside it, which must not
@@ -231,6 +297,10 @@ struct PreferenceStore::Impl {
   Statement has;
   Statement remove;
   Statement removeAll;
+  Statement begin;
+  Statement commit;
+  Statement rollback;
+  bool readOnly = false;
   std::mutex mutex;
 
   int PrepareStatements() {
@@ -240,7 +310,10 @@ struct PreferenceStore::Impl {
                         set)) != SQLITE_OK ||
         (code = Prepare(db.get(), "SELECT 1 FROM preferences WHERE key = ?1", has)) != SQLITE_OK ||
         (code = Prepare(db.get(), "DELETE FROM preferences WHERE key = ?1", remove)) != SQLITE_OK ||
-        (code = Prepare(db.get(), "DELETE FROM preferences", removeAll)) != SQLITE_OK) {
+        (code = Prepare(db.get(), "DELETE FROM preferences", removeAll)) != SQLITE_OK ||
+        (code = Prepare(db.get(), "BEGIN IMMEDIATE", begin)) != SQLITE_OK ||
+        (code = Prepare(db.get(), "COMMIT", commit)) != SQLITE_OK ||
+        (code = Prepare(db.get(), "ROLLBACK", rollback)) != SQLITE_OK) {
       return code;
     }
     return SQLITE_OK;
@@ -248,7 +321,14 @@ struct PreferenceStore::Impl {
 
   void LogFailure(std::string_view action, std::string_view key, int code) {
     log::Error(fmt::format("[PREFS] Cannot {} \"{}\" in the preference store {}: {}", action, key, file.string(),
-                           Describe(db.get(), code)));
+                           readOnly ? "the store was opened read-only" : Describe(db.get(), code)));
+  }
+
+  // Runs one statement that returns no row.
+  int Run(sqlite3_stmt* statement) {
+    StatementUse use(statement);
+    const int code = sqlite3_step(statement);
+    return code == SQLITE_DONE ? SQLITE_OK : code;
   }
 
   // Reads the key's value when it is stored with `type`; `read` turns the value column into
@@ -312,12 +392,31 @@ std::unique_ptr<PreferenceStore> PreferenceStore::Open(const fs::path& file) {
                              file.string(), opened.reason, moved->string()));
     opened = OpenDatabase(file);
   }
+  bool readOnly = false;
+  if (opened.fault == Fault::Unavailable && Exists(file)) {
+    // The values are there but cannot be written: keep them, read-only, rather than lose them.
+    const std::string reason = WhyNotWritable(file, opened.reason);
+    Opened reading = OpenDatabase(file, Access::ReadOnly);
+    if (reading.fault != Fault::None) reading = OpenDatabase(file, Access::Immutable);
+    if (reading.fault == Fault::None) {
+      log::Warning(fmt::format("[PREFS] The preference store {} cannot be written ({}); opened it read-only: its "
+                               "values are kept and every change is refused.",
+                               file.string(), reason));
+      opened = std::move(reading);
+      readOnly = true;
+    } else {
+      opened.reason = reason;
+    }
+  } else if (opened.fault == Fault::Unavailable) {
+    opened.reason = WhyNotWritable(file, opened.reason);
+  }
   if (opened.fault != Fault::None) {
     log::Error(fmt::format("[PREFS] Cannot open the preference store {}: {}", file.string(), opened.reason));
     return nullptr;
   }
 
   auto impl = std::make_unique<Impl>();
+  impl->readOnly = readOnly;
   impl->file = file;
   impl->db = std::move(opened.db);
   if (const int code = impl->PrepareStatements(); code != SQLITE_OK) {
@@ -342,6 +441,58 @@ int32_t PreferenceStore::GetInt(std::string_view key, int32_t defaultValue) cons
 void PreferenceStore::SetInt(std::string_view key, int32_t value) {
   impl_->Set(key, "int", [value](sqlite3_stmt* statement) { sqlite3_bind_int64(statement, 3, value); });
 }
+
+int32_t PreferenceStore::IncrementInt(std::string_view key, int32_t delta) {
+  Impl& impl = *impl_;
+  std::lock_guard lock(impl.mutex);
+  // One write transaction: a reader in another process waits (busy timeout) instead of reading
+  // the old value, so concurrent increments never lose one.
+  int code = impl.Run(impl.begin.get());
+  if (code != SQLITE_OK) {
+    impl.LogFailure("increment", key, code);
+    return 0;
+  }
+  int64_t current = 0;
+  {
+    StatementUse use(impl.get.get());
+    BindText(impl.get.get(), 1, key);
+    code = sqlite3_step(impl.get.get());
+    if (code == SQLITE_ROW) {
+      const auto* type = reinterpret_cast<const char*>(sqlite3_column_text(impl.get.get(), 0));
+      if (type != nullptr && std::strcmp(type, "int") == 0 && sqlite3_column_type(impl.get.get(), 1) == SQLITE_INTEGER) {
+        current = std::clamp<int64_t>(sqlite3_column_int64(impl.get.get(), 1), std::numeric_limits<int32_t>::min(),
+                                      std::numeric_limits<int32_t>::max());
+      }
+    } else if (code != SQLITE_DONE) {
+      impl.LogFailure("read", key, code);
+      impl.Run(impl.rollback.get());
+      return 0;
+    }
+  }
+  constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
+  constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
+  const int64_t wanted = current + delta;
+  const auto next = static_cast<int32_t>(std::clamp(wanted, kMin, kMax));
+  if (wanted != next) {
+    log::Warning(fmt::format("[PREFS] \"{}\" stays at {}: it cannot count further in a 32-bit integer", key, next));
+  }
+  {
+    StatementUse use(impl.set.get());
+    BindText(impl.set.get(), 1, key);
+    sqlite3_bind_text(impl.set.get(), 2, "int", -1, SQLITE_STATIC);
+    sqlite3_bind_int64(impl.set.get(), 3, next);
+    code = sqlite3_step(impl.set.get());
+  }
+  if (code == SQLITE_DONE) code = impl.Run(impl.commit.get());
+  if (code != SQLITE_OK && code != SQLITE_DONE) {
+    impl.LogFailure("write", key, code);
+    impl.Run(impl.rollback.get());
+    return static_cast<int32_t>(current);
+  }
+  return next;
+}
+
+bool PreferenceStore::IsReadOnly() const { return impl_->readOnly; }
 
 float PreferenceStore::GetFloat(std::string_view key, float defaultValue) const {
   return impl_->Get(key, "float", defaultValue, [](sqlite3_stmt* row) -> std::optional<float> {

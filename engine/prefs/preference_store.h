@@ -17,12 +17,14 @@ namespace engine {
 
 class PreferenceStore {
  public:
-  // Opens the store in `file`, creating the file and its folders when missing. A file that
-  // cannot be opened or is no readable store (corrupt, not SQLite, another schema) is renamed
-  // to "<file>.corrupt-<YYYYMMDD-HHMMSS>" (plus "-<n>" when that name is taken), a warning
-  // naming the new file is logged, and a fresh store takes its place. Null only when no store
-  // can be made at all (folder not writable, disk full, file locked by another process), with
-  // the reason logged as an error.
+  // Opens the store in `file`, creating the file and its folders when missing. A file whose
+  // contents are damaged or foreign (corrupt, not SQLite, another schema) is renamed to
+  // "<file>.corrupt-<YYYYMMDD-HHMMSS>" (plus "-<n>" when that name is taken), a warning naming
+  // the new file is logged, and a fresh store takes its place. A sound store that cannot be
+  // written (read-only file or folder, a side file in the way) is opened read-only with a
+  // warning: its values read as stored and every write fails with a logged error. Null only
+  // when no store can be had at all (nothing to read and nowhere to write, disk full, file
+  // locked by another process), with the reason logged as an error.
   [[nodiscard]] static std::unique_ptr<PreferenceStore> Open(const std::filesystem::path& file);
 
   ~PreferenceStore();
@@ -31,6 +33,11 @@ class PreferenceStore {
 
   int32_t GetInt(std::string_view key, int32_t defaultValue = 0) const;
   void SetInt(std::string_view key, int32_t value);
+  // Adds `delta` to the integer under `key` (absent or of another type: 0) and stores it, in one
+  // transaction, so increments from several processes at once never lose one. The count stops
+  // at the 32-bit limits with a logged warning. Returns the stored value (on a failed write,
+  // logged, the value before).
+  int32_t IncrementInt(std::string_view key, int32_t delta = 1);
   // Floats are kept bit for bit (NaN and infinities included).
   float GetFloat(std::string_view key, float defaultValue = 0.f) const;
   void SetFloat(std::string_view key, float value);
@@ -44,6 +51,8 @@ class PreferenceStore {
   void DeleteAll();
 
   const std::filesystem::path& File() const;
+  // Whether Open could only read the store (see Open).
+  bool IsReadOnly() const;
 
  private:
   struct Impl;

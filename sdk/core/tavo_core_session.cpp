@@ -21,7 +21,9 @@ float TavoCore::TotalSessionTime() { return Prefs().GetFloat(kSessionTimeKey, 0.
 void TavoCore::SetTotalSessionTime(float seconds) { Prefs().SetFloat(kSessionTimeKey, seconds); }
 
 void TavoCore::StartSession() {
-  SetSessionCount(SessionCount() + 1);
+  // One transaction: launches at once on one data directory each count, and the count stops
+  // at its 32-bit maximum instead of wrapping to a negative number.
+  Prefs().IncrementInt(kSessionCountKey);
   SendSessionEvent("NewSession");
   _run->_sessionStartTime = LocalNow();
 }

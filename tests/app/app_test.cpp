@@ -105,7 +105,8 @@ TEST_F(AppTest, BrokenProjectFileFailsTheRun) {
 }
 
 TEST_F(AppTest, BadArgumentsExitWithTwo) {
-  for (const char* arguments : {"--frames -3", "--frames many", "--bogus", "--seed -1",
+  for (const char* arguments : {"--frames -3", "--frames many", "--frames 99999999999999999999999", "--frames 1e5",
+                                "--headless --input /dev/zero", "--bogus", "--seed -1",
                                 "--content /nonexistent/tornado-content", "--headless --log-file /nonexistent/dir/log"}) {
     const RunResult run = Tornado(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments;

@@ -128,7 +128,7 @@ const FaultCase kFaultCases[] = {
     {"TemplateThatContainsItself",
      {{"scenes/Main.json", R"({"objects": [{"template": "templates/Loop"}]})"},
       {"templates/Loop.json", R"({"children": [{"template": "templates/Loop"}]})"}},
-     {"templates/Loop.json: /children/0/template: circular reference: templates/Loop is already being loaded",
+     {"templates/Loop.json: /children/0/template: circular reference: templates/Loop contains itself (templates/Loop -> templates/Loop)",
       "scenes/Main.json: /objects/0/template: templates/Loop failed to load"}},
     {"BadListValueInAnAsset",
      {{"scenes/Main.json", MoverWith(R"("tuning": "assets/Setting")")},
@@ -219,6 +219,64 @@ TEST_F(ContentLoadTest, CheckAllReportsEveryFaultAtOnce) {
                     }));
   // Checking put nothing into any scene.
   EXPECT_TRUE(engine.ActiveScene().Roots().empty());
+}
+
+TEST_F(ContentLoadTest, CheckAllRefusesAFirstSceneThatCannotBeLoaded) {
+  struct Case {
+    const char* name;
+    const char* project;
+    const char* fault;  // null: clean
+  };
+  const Case cases[] = {
+      {"FirstSceneThere", R"({"firstScene": "Main"})", nullptr},
+      {"FirstSceneMissing", R"({"firstScene": "Nope"})",
+       "project.json: /firstScene: no scene \"Nope\" (expected the file scenes/Nope.json)"},
+      {"FirstSceneOutsideScenes", R"({"firstScene": "../project"})",
+       "project.json: /firstScene: invalid scene name \"../project\""},
+      {"FirstSceneIsAFolder", R"({"firstScene": "Folder"})",
+       "project.json: /firstScene: no scene \"Folder\" (expected the file scenes/Folder.json)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string root = WriteContent(c.name, {{"project.json", c.project},
+                                                   {"scenes/Main.json", R"({"objects": []})"},
+                                                   {"scenes/Folder.json/inside.json", R"({"objects": []})"}});
+    Open(root);
+    std::vector<std::string> faults;
+    for (const auto& f : content->CheckAll()) {
+      if (f.file == "project.json") faults.push_back(f.ToString());
+    }
+    EXPECT_EQ(faults, c.fault ? std::vector<std::string>{c.fault} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(ContentLoadTest, TemplatesPlacedInTemplatesAreBoundedAndCyclesNamed) {
+  // A chain of 2,000 templates, each placing the next, overflowed the stack; and a cycle.
+  std::map<std::string, std::string> files = {
+      {"project.json", "{}"},
+      {"scenes/Main.json", R"({"objects": [{"template": "templates/T0"}]})"},
+      {"templates/A.json", R"({"children": [{"template": "templates/B"}]})"},
+      {"templates/B.json", R"({"children": [{"template": "templates/C"}]})"},
+      {"templates/C.json", R"({"children": [{"template": "templates/A"}]})"},
+  };
+  for (int i = 0; i < 2000; ++i) {
+    files["templates/T" + std::to_string(i) + ".json"] =
+        R"({"children": [{"template": "templates/T)" + std::to_string(i + 1) + R"("}]})";
+  }
+  files["templates/T2000.json"] = R"({"name": "Last"})";
+  Open(WriteContent("NestedTemplates", files));
+  content->InstallSceneLoader();
+  engine::CaptureLog log;
+  EXPECT_FALSE(engine.LoadScene("Main"));
+  EXPECT_TRUE(log.Contains("templates and assets nested deeper than 64 levels: templates/T0 -> templates/T1"))
+      << log.Lines(engine::LogLevel::Error).front().substr(0, 400);
+  bool cycleNamed = false;
+  for (const auto& f : content->CheckAll()) {
+    EXPECT_LT(f.message.size(), 400u);
+    cycleNamed |= f.message.find("circular reference: templates/A contains itself (templates/A -> templates/B -> "
+                                 "templates/C -> templates/A)") != std::string::npos;
+  }
+  EXPECT_TRUE(cycleNamed);
 }
 
 }  // namespace

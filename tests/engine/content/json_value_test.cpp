@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -69,6 +70,73 @@ TEST(JsonValueTest, SyntaxErrorsNameTheLineAndColumn) {
     EXPECT_EQ(error.line, c.line) << c.text;
     EXPECT_EQ(error.column, c.column) << c.text;
   }
+}
+
+TEST(JsonValueTest, NumbersTooSmallToRepresentReadAsZeroAndTooLargeAsInfinity) {
+  struct Case {
+    const char* text;
+    double expected;
+  };
+  const Case cases[] = {
+      {"1e-400", 0.0},         {"-1e-400", -0.0},       {"123.5e-402", 0.0},
+      {"0.000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000000001", 0.0},
+      {"1e400", std::numeric_limits<double>::infinity()}, {"0.001e400", std::numeric_limits<double>::infinity()},
+      {"-12e308", -std::numeric_limits<double>::infinity()}, {"4.9e-324", 4.9e-324},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    JsonDocument doc;
+    JsonSyntaxError error;
+    ASSERT_TRUE(doc.Parse(c.text, error)) << error.message;
+    EXPECT_EQ(doc.Root().AsDouble(), c.expected);
+    EXPECT_EQ(std::signbit(doc.Root().AsDouble()), std::signbit(c.expected));
+  }
+}
+
+TEST(JsonValueTest, DuplicateKeysAreFoundInLargeObjectsAndQuotedShort) {
+  // Many keys: the check stays linear (80,000 keys took over a minute when each key was
+  // compared with every earlier one).
+  std::string text = "{";
+  for (int i = 0; i < 80000; ++i) text += "\"k" + std::to_string(i) + "\": " + std::to_string(i) + ",";
+  text += "\"k79999\": 0}";
+  JsonDocument doc;
+  JsonSyntaxError error;
+  EXPECT_FALSE(doc.Parse(text, error));
+  EXPECT_NE(error.message.find("duplicate key \"k79999\""), std::string::npos) << error.message;
+
+  // A huge key is quoted cut, with its length, and a NUL in it does not cut the message.
+  const std::string huge(1 << 20, 'a');
+  const std::string twice = "{\"" + huge + "\\u0000\": 1, \"" + huge + "\\u0000\": 2}";
+  ASSERT_FALSE(doc.Parse(twice, error));
+  EXPECT_LT(error.message.size(), 200u) << error.message.substr(0, 300);
+  EXPECT_NE(error.message.find("(1048577 bytes)"), std::string::npos) << error.message;
+}
+
+TEST(JsonValueTest, InvalidUtf8IsRefusedWhereItStands) {
+  struct Case {
+    std::string text;
+    size_t line;
+    size_t column;
+  };
+  const Case cases[] = {
+      {"{\"name\": \"Caf\xE9\"}", 1, 14},      // a Latin-1 byte
+      {"{\"a\": 1,\n \"b\xC0\xAF\": 2}", 2, 4},  // an overlong '/'
+      {"{\"t\": \"\xED\xA0\x80\"}", 1, 8},     // a surrogate
+      {"// note \xFF\n{}", 1, 9},               // in a comment too
+      {"{\"t\": \"\xF0\x9F\x98\"}", 1, 8},     // cut short
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    JsonDocument doc;
+    JsonSyntaxError error;
+    ASSERT_FALSE(doc.Parse(c.text, error));
+    EXPECT_NE(error.message.find("invalid UTF-8"), std::string::npos) << error.message;
+    EXPECT_EQ(error.line, c.line);
+    EXPECT_EQ(error.column, c.column);
+  }
+  JsonDocument doc;
+  JsonSyntaxError error;
+  EXPECT_TRUE(doc.Parse("\xEF\xBB\xBF{\"t\": \"Caf\xC3\xA9 \xF0\x9F\x98\x80\"}", error)) << error.message;
 }
 
 }  // namespace

@@ -176,5 +176,32 @@ TEST_F(ScriptedInputTest, MissingFileIsAnError) {
   EXPECT_EQ(input_.AddSource(nullptr), nullptr);
 }
 
+TEST_F(ScriptedInputTest, OversizedOrDeepScriptsAreRefusedWithoutCrashing) {
+  const std::string deep(100000, '[');
+  struct Case {
+    const char* what;
+    std::string json;
+    const char* fault;
+  };
+  const Case cases[] = {
+      {"nested where an event goes", R"({"events": [)" + deep + "]}", "nested deeper than 512 levels"},
+      {"nested in an event's field", R"({"events": [{"frame": 1, "type": "up", "x": )" + deep + "}]}",
+       "nested deeper than 512 levels"},
+      {"a huge unknown field", R"({")" + std::string(1 << 20, 'k') + R"(": 1, "events": []})", "(1048576 bytes)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    CaptureLog log;
+    EXPECT_EQ(ScriptedInput::Parse(c.json, "bad.json"), nullptr);
+    ASSERT_FALSE(log.Lines(LogLevel::Error).empty());
+    EXPECT_THAT(log.Lines(LogLevel::Error)[0], HasSubstr(c.fault));
+    for (const auto& line : log.Lines(LogLevel::Error)) EXPECT_LT(line.size(), 300u);
+  }
+  // A device that never ends is read only up to the limit.
+  CaptureLog log;
+  EXPECT_EQ(ScriptedInput::Load("/dev/zero"), nullptr);
+  EXPECT_THAT(log.Lines(LogLevel::Error), ::testing::ElementsAre(HasSubstr("is larger than 16 MiB")));
+}
+
 }  // namespace
 }  // namespace engine
