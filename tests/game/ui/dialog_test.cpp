@@ -132,7 +132,7 @@ const Member kMembers[] = {
     {"FailDialog", "Safe/Panel", 0.9f, 1.0f,
      [](std::function<void()> done) -> engine::SceneObject& {
        engine::Ref<game::FailDialog> dialog = game::FailDialog::show();
-       dialog->actionClass = [done](bool) { done(); };
+       *dialog->actionClass = [done](bool) { done(); };
        return dialog->object();
      },
      Hide<game::FailDialog>},
