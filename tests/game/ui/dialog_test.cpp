@@ -186,6 +186,26 @@ TEST_P(DialogMemberTest, HidingTwiceCallsBackOnceAndDestroysOnce) {
   EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
 }
 
+TEST_P(DialogMemberTest, ACopyMadeWhileHidingStartsWithoutTheCallbackAndHidesOnItsOwn) {
+  const Member& m = GetParam();
+  Start();
+  int calls = 0;
+  engine::Ref<engine::SceneObject> dialog(m.show([&] { ++calls; }));
+  Frames(19);
+  m.hide(*dialog);
+  engine::Ref<engine::SceneObject> copy(&engine().Instantiate(*dialog));
+  Frames(19);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(dialog);
+  ASSERT_TRUE(copy);
+
+  m.hide(*copy);  // not taken for a second hide of the original
+  Frames(19);
+  EXPECT_FALSE(copy);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Family, DialogMemberTest, ::testing::ValuesIn(kMembers),
                          [](const ::testing::TestParamInfo<Member>& member) { return std::string(member.param.name); });
 
