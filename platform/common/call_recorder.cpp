@@ -18,9 +18,55 @@ struct CallRecorder::Impl {
   mutable std::mutex mutex;
   std::vector<Json> lines;
   int64_t nextSeq = 1;
+  int64_t launch = 0;
   std::ofstream file;
   std::filesystem::path filePath;
+  std::uintmax_t maxFileBytes = kDefaultMaxFileBytes;
+  std::uintmax_t fileBytes = 0;  // what the open file holds
+
+  // Opens filePath for appending; logs and returns false when it cannot.
+  bool Open();
+  // Moves the full file aside to "<name>.1.jsonl" and starts an empty one.
+  void Rotate();
 };
+
+namespace {
+std::filesystem::path RotatedPath(const std::filesystem::path& file) {
+  std::filesystem::path rotated = file;
+  rotated.replace_filename(file.stem().string() + ".1" + file.extension().string());
+  return rotated;
+}
+}  // namespace
+
+bool CallRecorder::Impl::Open() {
+  std::error_code error;
+  if (filePath.has_parent_path()) std::filesystem::create_directories(filePath.parent_path(), error);
+  if (!error) file.open(filePath, std::ios::out | std::ios::app);
+  if (error || !file.is_open()) {
+    engine::log::Error(fmt::format("[SERVICES] Could not open {} for the {} record{}; recording goes on in memory only.",
+                                   filePath.string(), service, error ? ": " + error.message() : std::string()));
+    file.close();
+    return false;
+  }
+  std::error_code sizeError;
+  fileBytes = std::filesystem::file_size(filePath, sizeError);
+  if (sizeError) fileBytes = 0;
+  return true;
+}
+
+void CallRecorder::Impl::Rotate() {
+  file.close();
+  std::error_code error;
+  std::filesystem::rename(filePath, RotatedPath(filePath), error);
+  if (error) {
+    engine::log::Error(fmt::format("[SERVICES] Could not move {} aside ({}); the {} record starts again in it.",
+                                   filePath.string(), error.message(), service));
+    file.open(filePath, std::ios::out | std::ios::trunc);
+    fileBytes = 0;
+    return;
+  }
+  Open();
+}
 
 CallRecorder::CallRecorder(std::string service) : impl_(std::make_unique<Impl>()) {
   impl_->service = std::move(service);
@@ -40,6 +86,7 @@ void CallRecorder::Append(std::string_view kind, std::string_view name, const Js
   const int64_t frame = ServiceFrame();
   std::lock_guard lock(impl_->mutex);
   Json line = Json::object();
+  line["launch"] = impl_->launch;
   line["seq"] = impl_->nextSeq++;
   line["frame"] = frame;
   line[std::string(kind)] = std::string(name);
@@ -48,8 +95,11 @@ void CallRecorder::Append(std::string_view kind, std::string_view name, const Js
   }
   if (impl_->file.is_open()) {
     // Texts from callers may hold bytes that are not UTF-8: they are replaced, never thrown on.
-    impl_->file << line.dump(-1, ' ', false, Json::error_handler_t::replace) << '\n';
+    const std::string text = line.dump(-1, ' ', false, Json::error_handler_t::replace) + '\n';
+    if (impl_->fileBytes > 0 && impl_->fileBytes + text.size() > impl_->maxFileBytes) impl_->Rotate();
+    impl_->file << text;
     impl_->file.flush();
+    impl_->fileBytes += text.size();
     if (!impl_->file) {
       engine::log::Error(fmt::format("[SERVICES] Could not write the {} record to {}; recording goes on in memory only.",
                                      impl_->service, impl_->filePath.string()));
@@ -82,20 +132,22 @@ std::vector<Json> CallRecorder::CallsNamed(std::string_view call) const {
   return found;
 }
 
-bool CallRecorder::WriteTo(const std::filesystem::path& file) {
+void CallRecorder::SetLaunch(int64_t launch) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->launch = launch;
+}
+
+int64_t CallRecorder::Launch() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->launch;
+}
+
+bool CallRecorder::WriteTo(const std::filesystem::path& file, std::uintmax_t maxFileBytes) {
   std::lock_guard lock(impl_->mutex);
   impl_->file.close();
   impl_->filePath = file;
-  std::error_code error;
-  if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), error);
-  if (!error) impl_->file.open(file, std::ios::out | std::ios::trunc);
-  if (error || !impl_->file.is_open()) {
-    engine::log::Error(fmt::format("[SERVICES] Could not open {} for the {} record{}; recording goes on in memory only.",
-                                   file.string(), impl_->service, error ? ": " + error.message() : std::string()));
-    impl_->file.close();
-    return false;
-  }
-  return true;
+  impl_->maxFileBytes = maxFileBytes;
+  return impl_->Open();
 }
 
 void CallRecorder::StopWriting() {
@@ -108,6 +160,7 @@ void CallRecorder::Clear() {
   impl_->file.close();
   impl_->lines.clear();
   impl_->nextSeq = 1;
+  impl_->launch = 0;
 }
 
 Json FloatToJson(float value) {

@@ -1,5 +1,7 @@
 #include "platform/common/services.h"
 
+#include <climits>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -23,7 +25,50 @@ struct AllSettings {
   firebase::FirebaseSettings firebase;
   facebook::FacebookSettings facebook;
   appsflyer::AppsFlyerSettings appsflyer;
+  int maxFileBytes = static_cast<int>(CallRecorder::kDefaultMaxFileBytes);
 };
+
+constexpr const char* kServices[] = {"firebase", "facebook", "appsflyer", "gameanalytics"};
+
+CallRecorder& RecorderOf(std::string_view service) {
+  if (service == "firebase") return firebase::Recorder();
+  if (service == "facebook") return facebook::Recorder();
+  if (service == "appsflyer") return appsflyer::Recorder();
+  return gameanalytics::Recorder();
+}
+
+// Counts this launch in "<records>/launch-count" and returns its number: 1 for the first launch
+// that wrote there. A count that cannot be read is reported and counting starts again at 1.
+int64_t CountLaunch(const std::filesystem::path& records) {
+  const std::filesystem::path file = records / "launch-count";
+  int64_t last = 0;
+  std::error_code error;
+  if (std::filesystem::exists(file, error)) {
+    std::ifstream in(file);
+    std::string text;
+    std::getline(in, text);
+    size_t used = 0;
+    try {
+      last = std::stoll(text, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used == 0 || used != text.size() || last < 0) {
+      engine::log::Error(engine::Format(
+          "[SERVICES] {0}: expected the number of the last launch, found \"{1}\"; launches are counted from 1 again.",
+          file.string(), text));
+      last = 0;
+    }
+  }
+  std::filesystem::create_directories(records, error);
+  std::ofstream out(file, std::ios::trunc);
+  out << last + 1 << '\n';
+  if (!out) {
+    engine::log::Error(engine::Format("[SERVICES] Could not write {0}: the next launch will carry the same number.",
+                                      file.string()));
+  }
+  return last + 1;
+}
 
 // "[json.exception.parse_error.101] parse error at ..." without the library's bracketed prefix.
 std::string ParseProblem(const std::string& what) {
@@ -51,7 +96,7 @@ std::optional<AllSettings> ReadServicesFile(const std::filesystem::path& file) {
 
   SettingsReader reader;
   AllSettings settings;
-  if (reader.ExpectObject(root, "$", {"firebase", "facebook", "appsflyer", "gameanalytics"})) {
+  if (reader.ExpectObject(root, "$", {"firebase", "facebook", "appsflyer", "gameanalytics", "records"})) {
     // Sections in file order, so faults are reported in the order a reader meets them.
     for (const auto& [key, section] : root.items()) {
       const std::string path = SettingsReader::Child("$", key);
@@ -59,6 +104,9 @@ std::optional<AllSettings> ReadServicesFile(const std::filesystem::path& file) {
       if (key == "facebook") settings.facebook = facebook::ReadSettings(section, path, reader);
       if (key == "appsflyer") settings.appsflyer = appsflyer::ReadSettings(section, path, reader);
       if (key == "gameanalytics") gameanalytics::ReadSettings(section, path, reader);
+      if (key == "records" && reader.ExpectObject(section, path, {"maxFileBytes"})) {
+        reader.Read(section, path, "maxFileBytes", settings.maxFileBytes, 1024, INT_MAX);
+      }
     }
   }
   if (!reader.Ok()) {
@@ -75,6 +123,7 @@ void ConfigureServices(engine::Engine& engine, const std::filesystem::path& data
   BindServiceEngine(engine);
 
   const std::filesystem::path file = dataDir / "services.json";
+  std::uintmax_t maxFileBytes = CallRecorder::kDefaultMaxFileBytes;
   std::error_code error;
   if (!std::filesystem::exists(file, error)) {
     engine::log::Info(engine::Format("[SERVICES] No {0}: the service stand-ins use their defaults.", file.string()));
@@ -82,6 +131,7 @@ void ConfigureServices(engine::Engine& engine, const std::filesystem::path& data
     firebase::SetSettings(settings->firebase);
     facebook::SetSettings(settings->facebook);
     appsflyer::SetSettings(settings->appsflyer);
+    maxFileBytes = static_cast<std::uintmax_t>(settings->maxFileBytes);
     engine::log::Info(engine::Format("[SERVICES] Service stand-in settings read from {0}.", file.string()));
   } else {
     engine::log::Error(engine::Format(
@@ -90,10 +140,12 @@ void ConfigureServices(engine::Engine& engine, const std::filesystem::path& data
   }
 
   const std::filesystem::path records = dataDir / "services";
-  firebase::Recorder().WriteTo(records / "firebase.jsonl");
-  facebook::Recorder().WriteTo(records / "facebook.jsonl");
-  appsflyer::Recorder().WriteTo(records / "appsflyer.jsonl");
-  gameanalytics::Recorder().WriteTo(records / "gameanalytics.jsonl");
+  const int64_t launch = CountLaunch(records);
+  for (const char* service : kServices) {
+    CallRecorder& recorder = RecorderOf(service);
+    recorder.SetLaunch(launch);
+    recorder.WriteTo(records / (std::string(service) + ".jsonl"), maxFileBytes);
+  }
 }
 
 void ResetServices() {

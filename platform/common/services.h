@@ -4,9 +4,13 @@
 //
 // ConfigureServices(engine, dataDir), main thread, at start-up, outside a frame:
 //   - the stand-ins deliver their callbacks through this engine's main-thread queue;
-//   - each records the calls it receives to "<dataDir>/services/<service>.jsonl", emptied first;
+//   - the launch is counted in "<dataDir>/services/launch-count" (1 for the first launch that
+//     wrote there), and each stand-in appends the calls it receives, every line carrying that
+//     launch number, to "<dataDir>/services/<service>.jsonl", which is moved aside to
+//     "<service>.1.jsonl" before it grows past the size limit (call_recorder.h);
 //   - "<dataDir>/services.json", when present, sets their behaviour, one section per service
-//     ("firebase", "facebook", "appsflyer", "gameanalytics"; see each <service>_stand_in.h).
+//     ("firebase", "facebook", "appsflyer", "gameanalytics"; see each <service>_stand_in.h),
+//     and "records": {"maxFileBytes": n} the size limit (8 MiB unless set; at least 1024).
 //     A bad file (not JSON, an unknown key, a wrong type) is reported, fault by fault, with
 //     the file and the JSON path, and is not used at all: every stand-in keeps its defaults,
 //     under which everything succeeds promptly.

@@ -12,8 +12,11 @@ void FirebaseAnalytics::LogEvent(std::string_view name) {
 }
 
 void FirebaseAnalytics::LogEvent(std::string_view name, std::span<const Parameter> parameters) {
-  Json values = Json::object();
-  for (const Parameter& parameter : parameters) values[parameter.Name()] = parameter.Value();
+  // A list in the order given: two parameters may share a name, and both were passed.
+  Json values = Json::array();
+  for (const Parameter& parameter : parameters) {
+    values.push_back(Json{{"name", parameter.Name()}, {"value", parameter.Value()}});
+  }
   Recorder().RecordCall("LogEvent", Json{{"name", std::string(name)}, {"parameters", std::move(values)}});
 }
 

@@ -13,7 +13,8 @@ class FirebaseAnalytics {
  public:
   // An event without parameters.
   static void LogEvent(std::string_view name);
-  // An event with its parameters, in array order.
+  // An event with its parameters, recorded as the list given: [{"name": ..., "value": ...}, ...],
+  // in array order (names are not merged, so two parameters may share one).
   static void LogEvent(std::string_view name, std::span<const Parameter> parameters);
 };
 

@@ -143,6 +143,14 @@ engine::Routine ConsentInitializer::DelayOpenPrePopup(float duration) {
         Prefs().SetInt(PrePopupAcceptKey, 1);
         module->FinalizeIncompatible();
       });
+
+  // A copy destroyed before an answer (a scene load, content that removes it) can never give
+  // one: finish without it rather than leave the game paused and the module pending for good.
+  co_await engine::WaitUntil([this] { return !_prePermissionPopup; });
+  if (_preInit) co_return;
+  engine::log::Error("[TAVO][CONSENT] The pre-permission popup was destroyed while open; finishing without an answer.");
+  FinalizeIncompatible();
+  time.SetTimeScale(timeScale);
 }
 
 void ConsentInitializer::FinalizeIncompatible() {

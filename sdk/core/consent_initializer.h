@@ -13,6 +13,9 @@
 //     root, and 1 s of real time later pauses the game (time scale 0) and opens the popup. The
 //     answer is stored in the accepted flag, the time scale goes back to what it was, and the
 //     module finishes.
+// A popup copy destroyed before it answers (before it opens, while open or while closing)
+// finishes the module without an answer, restores the time scale and logs an error; so does
+// a missing or broken popup template. The accepted flag is then left as it was.
 // Every path finishes with ATTStatus() Incompatible, raises Initialized once, then tells the
 // bootstrap (FinalizeInit). Initialize() does nothing; nothing raises ATTResponse.
 

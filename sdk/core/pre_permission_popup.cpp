@@ -1,5 +1,7 @@
 #include "sdk/core/pre_permission_popup.h"
 
+#include <algorithm>
+
 #include <glm/vec3.hpp>
 #include <string>
 #include <utility>
@@ -10,6 +12,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/ui/button.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/text.h"
 #include "sdk/common/i_remote_config_manager.h"
 #include "sdk/common/transform_extensions.h"
@@ -24,11 +27,17 @@ void PrePermissionPopup::Describe(engine::TypeBuilder<PrePermissionPopup>& type)
       .Field("_openAnim", &PrePermissionPopup::_openAnim)
       .Field("_closeAnim", &PrePermissionPopup::_closeAnim)
       .Field("_text", &PrePermissionPopup::_text)
-      .Field("_tmpText", &PrePermissionPopup::_tmpText);
+      .Field("_tmpText", &PrePermissionPopup::_tmpText)
+      .Field("_backdrop", &PrePermissionPopup::_backdrop);
+}
+
+void PrePermissionPopup::Awake() {
+  if (engine::ui::Graphic* backdrop = _backdrop.Get()) _backdropAlpha = backdrop->color().a;
 }
 
 void PrePermissionPopup::OnEnable() {
   if (engine::Transform* parent = _animParent.Get()) parent->SetLocalScale(glm::vec3(0.0f));
+  FadeBackdrop();
 }
 
 void PrePermissionPopup::OnDestroy() {
@@ -88,13 +97,28 @@ engine::Routine PrePermissionPopup::PlayAnim(float duration, engine::AnimationCu
                                              std::function<void()> callback) {
   float t = 0.0f;
   while (t < duration) {
-    TransformExtensions::ScaleWithCurve(*_animParent, t / duration, curve);
+    ShowAt(t / duration, curve);
     t += engine().time().UnscaledDeltaTime();
     co_await engine::NextFrame();
   }
-  TransformExtensions::ScaleWithCurve(*_animParent, 1.0f, curve);
+  ShowAt(1.0f, curve);
   if (callback) callback();
   engine::log::Info("Callback called");
+}
+
+void PrePermissionPopup::ShowAt(float progress, const engine::AnimationCurve& curve) {
+  TransformExtensions::ScaleWithCurve(*_animParent, progress, curve);
+  FadeBackdrop();
+}
+
+void PrePermissionPopup::FadeBackdrop() {
+  engine::ui::Graphic* backdrop = _backdrop.Get();
+  if (backdrop == nullptr) return;
+  const engine::Transform* parent = _animParent.Get();
+  const float shown = parent != nullptr ? std::clamp(parent->LocalScale().x, 0.0f, 1.0f) : 0.0f;
+  engine::Color color = backdrop->color();
+  color.a = _backdropAlpha * shown;
+  backdrop->SetColor(color);
 }
 
 void PrePermissionPopup::SetButtonsInteractable(bool interactable) {

@@ -7,10 +7,14 @@
 //   buttons armed -> a press: Close, closing animation, buttons inert -> the pressed button's
 //   action runs, then the popup destroys itself.
 // Both animations run on unscaled time, so they play while the game is paused.
+// The full-screen backdrop (optional) lies outside the scaled panel; it fades with the
+// animations instead (its alpha follows the panel's scale, clamped to 0..1), so nothing of the
+// copy shows, nor dims the game, before Open.
 //
 // Content fields: "_animParent" (the transform the animations scale), "_noButton",
 // "_yesButton", "_openAnim", "_closeAnim" (curves from progress 0..1 to a uniform scale),
-// "_text" and "_tmpText" (labels showing the message; either may be null).
+// "_text" and "_tmpText" (labels showing the message; either may be null), "_backdrop" (the
+// graphic dimming the screen behind the panel; may be null).
 
 #include <functional>
 
@@ -25,6 +29,7 @@ class Transform;
 }
 namespace engine::ui {
 class Button;
+class Graphic;
 class Text;
 }  // namespace engine::ui
 
@@ -47,7 +52,9 @@ class PrePermissionPopup : public engine::Component {
   // curve(1), runs `callback` (when set) and logs "Callback called".
   engine::Routine PlayAnim(float duration, engine::AnimationCurve curve, std::function<void()> callback);
 
-  // Hides the panel (scale 0) until Open animates it.
+  // Keeps the backdrop's alpha from the template.
+  void Awake() override;
+  // Hides the panel (scale 0) and the backdrop until Open animates them.
   void OnEnable() override;
   void OnDestroy() override;
 
@@ -56,6 +63,9 @@ class PrePermissionPopup : public engine::Component {
 
  private:
   void SetButtonsInteractable(bool interactable);
+  // Scales _animParent to curve(progress) and fades the backdrop with it.
+  void ShowAt(float progress, const engine::AnimationCurve& curve);
+  void FadeBackdrop();
 
   engine::Ref<engine::Transform> _animParent;
   engine::Ref<engine::ui::Button> _noButton;
@@ -68,6 +78,8 @@ class PrePermissionPopup : public engine::Component {
   std::function<void()> _noAction;
   std::function<void()> _yesAction;
   float _animDuration = 0.0f;
+  engine::Ref<engine::ui::Graphic> _backdrop;
+  float _backdropAlpha = 1.0f;  // the template's, reached when the panel is at full scale
 };
 
 }  // namespace tavo

@@ -12,6 +12,9 @@
 //   5. counts the new session and sends "NewSession".
 // From then on it reacts to module finishes (each may start dependent modules) and to the
 // app's pause, resume and quit (session time, "SessionTime" and "SessionTimeQuit").
+// A fault stays with its module: a template that cannot be copied is logged and left out (the
+// completion count does not wait for it); a module whose start throws is logged by the engine
+// and stays Pending, and the pass and the start-up (session count included) go on.
 //
 // Locks: the finished set's lock is held only to add or test a key; the dependency map's lock
 // (re-entrant) for a whole trigger pass and, in the finish handler, for the list update and
@@ -21,7 +24,8 @@
 //
 // Session values live only in the preference store (tavo::Prefs()):
 //   "tavo-sdk-session-count" (int, launches), "tavo-sdk-session-time" (float, seconds).
-// Elapsed time is read from tavo::LocalNow() (local_clock.h), to the second.
+// Elapsed time is read from tavo::LocalNow() (local_clock.h), to the millisecond, as the true
+// seconds between the two local times (a daylight-saving change in between is not counted).
 
 #include <cstdint>
 #include <map>

@@ -41,7 +41,8 @@ void TavoCore::OnApplicationQuit() {
 }
 
 void TavoCore::EndSessionStretch(const char* eventId) {
-  // The wall clock's difference as it is, negative after a clock change included.
+  // Both local readings go through the time zone's rules, so a daylight-saving change in
+  // between counts the seconds that really passed; a clock set back still counts negatively.
   const double elapsed = engine::SecondsBetween(_run->_sessionStartTime, LocalNow());
   SetTotalSessionTime(TotalSessionTime() + static_cast<float>(elapsed));
   SendSessionEvent(eventId);

@@ -75,10 +75,11 @@ TEST_F(ShippedGameRunTest, YesOnThePopupFinishesEveryModuleAndEachServiceRecords
   }
 
   const std::string firebase = Record("firebase");
-  EXPECT_NE(firebase.find(R"("call":"LogEvent","name":"NewSession","parameters":{"sessionCount":"1","sessionTime":"0"})"),
+  EXPECT_NE(firebase.find(R"("call":"LogEvent","name":"NewSession","parameters":[{"name":"sessionCount","value":"1"},)"
+                         R"({"name":"sessionTime","value":"0"}])"),
             std::string::npos)
       << firebase;
-  EXPECT_NE(firebase.find(R"("name":"SessionTimeQuit","parameters":{"sessionCount":"1","sessionTime":")"),
+  EXPECT_NE(firebase.find(R"("name":"SessionTimeQuit","parameters":[{"name":"sessionCount","value":"1"},)"),
             std::string::npos)
       << firebase;
   for (const char* service : {"facebook", "appsflyer"}) {
@@ -93,7 +94,7 @@ TEST_F(ShippedGameRunTest, YesOnThePopupFinishesEveryModuleAndEachServiceRecords
   // A second launch counts a second session and does not ask again after the yes.
   ASSERT_EQ(Run(), 0) << err;
   EXPECT_EQ(out.find("[TAVO][CONSENT] Opening pre-permission popup."), std::string::npos) << out;
-  EXPECT_NE(Record("firebase").find(R"("sessionCount":"2")"), std::string::npos);
+  EXPECT_NE(Record("firebase").find(R"({"name":"sessionCount","value":"2"})"), std::string::npos);
 }
 
 TEST_F(ShippedGameRunTest, AFailedFirebaseDependencyCheckIsLoggedAndTheEventsStillReachFirebase) {

@@ -116,7 +116,7 @@ TEST_F(AppsFlyerTest, EventsKeepNamesAndKeysExactly) {
   AppsFlyer::SendEvent("Bare", std::nullopt);
   const auto sent = Recorder().CallsNamed("SendEvent");
   ASSERT_EQ(sent.size(), 2u);
-  EXPECT_EQ(sent[0].dump(), R"({"seq":1,"frame":0,"call":"SendEvent","name":"level-start now","values":{"level-index":"3 4","a":"b"}})");
+  EXPECT_EQ(sent[0].dump(), R"({"launch":0,"seq":1,"frame":0,"call":"SendEvent","name":"level-start now","values":{"level-index":"3 4","a":"b"}})");
   EXPECT_TRUE(sent[1]["values"].is_null());
 }
 

@@ -27,13 +27,11 @@ TEST_F(CallRecorderTest, FileHoldsTheSameLinesAsMemoryInOrder) {
 
   EXPECT_EQ(recorder.Calls(), (std::vector<std::string>{"Before", "LogEvent", "Bytes"}));
   EXPECT_EQ(ReadFile(dataDir_ / "deep" / "er" / "sample.jsonl"),
-            "{\"seq\":2,\"frame\":2,\"call\":\"LogEvent\",\"name\":\"NewSession\",\"parameters\":{\"b\":\"1\",\"a\":\"2\"}}\n"
-            "{\"seq\":3,\"frame\":2,\"callback\":\"Done\",\"ok\":true}\n"
-            "{\"seq\":4,\"frame\":2,\"call\":\"Bytes\",\"text\":\"bad \xef\xbf\xbd byte\"}\n");
+            "{\"launch\":0,\"seq\":2,\"frame\":2,\"call\":\"LogEvent\",\"name\":\"NewSession\",\"parameters\":{\"b\":\"1\",\"a\":\"2\"}}\n"
+            "{\"launch\":0,\"seq\":3,\"frame\":2,\"callback\":\"Done\",\"ok\":true}\n"
+            "{\"launch\":0,\"seq\":4,\"frame\":2,\"call\":\"Bytes\",\"text\":\"bad \xef\xbf\xbd byte\"}\n");
   ASSERT_EQ(recorder.Records().size(), 4u);
 
-  ASSERT_TRUE(recorder.WriteTo(dataDir_ / "deep" / "er" / "sample.jsonl"));
-  EXPECT_EQ(ReadFile(dataDir_ / "deep" / "er" / "sample.jsonl"), "") << "a new file starts empty";
   recorder.Clear();
   recorder.RecordCall("Again", Json::object());
   EXPECT_EQ(recorder.Records()[0]["seq"], 1);

@@ -22,7 +22,7 @@ namespace {
 
 using ServicesTest = platform::testing::ServiceTest;
 
-TEST_F(ServicesTest, EachServiceRecordsToItsOwnFileStartingEmpty) {
+TEST_F(ServicesTest, EachServiceAppendsToItsOwnFile) {
   std::filesystem::create_directories(dataDir_ / "services");
   std::ofstream(dataDir_ / "services" / "firebase.jsonl") << "{\"from\":\"an earlier run\"}\n";
   ConfigureServices(engine_, dataDir_);
@@ -34,16 +34,18 @@ TEST_F(ServicesTest, EachServiceRecordsToItsOwnFileStartingEmpty) {
   gameanalytics::GameAnalytics::NewDesignEvent("NewSession:1:0");
 
   const auto firebaseLines = ReadRecord("firebase");
-  ASSERT_EQ(firebaseLines.size(), 1u);
-  EXPECT_EQ(firebaseLines[0].dump(),
-            R"({"seq":1,"frame":3,"call":"LogEvent","name":"NewSession","parameters":{"sessionCount":"1","sessionTime":"0"}})");
+  ASSERT_EQ(firebaseLines.size(), 2u);
+  EXPECT_EQ(firebaseLines[0].dump(), R"({"from":"an earlier run"})") << "what the file held stays";
+  EXPECT_EQ(firebaseLines[1].dump(),
+            R"({"launch":1,"seq":1,"frame":3,"call":"LogEvent","name":"NewSession","parameters":)"
+            R"([{"name":"sessionCount","value":"1"},{"name":"sessionTime","value":"0"}]})");
   EXPECT_EQ(ReadRecord("facebook").at(0)["call"], "ActivateApp");
   EXPECT_EQ(ReadRecord("appsflyer").at(0)["call"], "SendEvent");
   EXPECT_EQ(ReadRecord("gameanalytics").at(0)["eventId"], "NewSession:1:0");
 
   ResetServices();
   firebase::FirebaseAnalytics::LogEvent("AfterReset");
-  EXPECT_EQ(ReadRecord("firebase").size(), 1u) << "a reset stops writing";
+  EXPECT_EQ(ReadRecord("firebase").size(), 2u) << "a reset stops writing";
   EXPECT_EQ(firebase::Recorder().Calls(), std::vector<std::string>{"LogEvent"}) << "but still records in memory";
 }
 
@@ -89,7 +91,10 @@ TEST_F(ServicesTest, ABadServicesJsonIsReportedWithItsPathAndNotUsedAtAll) {
             "unexpected end of input; expected '[', '{', or a literal"}},
       {"[1]", {"$: expected an object, found a list"}},
       {R"({"firebase": {"checkDelayFrames": 2}, "facebok": {}})",
-       {"$.facebok: unknown key; expected one of firebase, facebook, appsflyer, gameanalytics"}},
+       {"$.facebok: unknown key; expected one of firebase, facebook, appsflyer, gameanalytics, records"}},
+      {R"({"records": {"maxFileBytes": 10, "rotate": true}})",
+       {"$.records.rotate: unknown key; expected one of maxFileBytes",
+        "$.records.maxFileBytes: expected a whole number from 1024 to 2147483647, found the number 10"}},
       {R"({"firebase": {"dependencyStatus": "Missing", "checkDelayFrames": "2", "delay": 1}})",
        {"$.firebase.delay: unknown key; expected one of dependencyStatus, checkDelayFrames, crashlyticsCollectionEnabled",
         "$.firebase.dependencyStatus: expected one of Available, UnavailableDisabled, UnavailableInvalid, "

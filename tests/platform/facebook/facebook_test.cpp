@@ -77,16 +77,16 @@ TEST_F(FacebookTest, RecordsCallsFoldingRepeatedQueries) {
   std::vector<std::string> lines;
   for (const auto& line : Recorder().Records()) lines.push_back(line.dump());
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       R"({"seq":1,"frame":0,"call":"IsInitialized","result":false})",
-                       R"({"seq":2,"frame":0,"call":"LogAppEvent","name":"Early","valueToSum":0.0,"parameters":null,"initialized":false})",
-                       R"({"seq":3,"frame":0,"call":"Init","authResponse":null})",
-                       R"({"seq":4,"frame":1,"callback":"InitComplete","initialized":true})",
-                       R"({"seq":5,"frame":1,"call":"IsInitialized","result":true})",
-                       R"({"seq":6,"frame":1,"call":"ActivateApp"})",
-                       R"({"seq":7,"frame":1,"call":"SetAdvertiserTrackingEnabled","enabled":true})",
-                       R"({"seq":8,"frame":1,"call":"LogAppEvent","name":"NewSession","valueToSum":0.0,"parameters":{"sessionCount":"1","sessionTime":"0"}})",
-                       R"({"seq":9,"frame":1,"call":"LogAppEvent","name":"level-start","valueToSum":2.5,"parameters":null})",
-                       R"({"seq":10,"frame":1,"call":"LogAppEvent","name":"Tenth","valueToSum":0.1,"parameters":{}})",
+                       R"({"launch":0,"seq":1,"frame":0,"call":"IsInitialized","result":false})",
+                       R"({"launch":0,"seq":2,"frame":0,"call":"LogAppEvent","name":"Early","valueToSum":0.0,"parameters":null,"initialized":false})",
+                       R"({"launch":0,"seq":3,"frame":0,"call":"Init","authResponse":null})",
+                       R"({"launch":0,"seq":4,"frame":1,"callback":"InitComplete","initialized":true})",
+                       R"({"launch":0,"seq":5,"frame":1,"call":"IsInitialized","result":true})",
+                       R"({"launch":0,"seq":6,"frame":1,"call":"ActivateApp"})",
+                       R"({"launch":0,"seq":7,"frame":1,"call":"SetAdvertiserTrackingEnabled","enabled":true})",
+                       R"({"launch":0,"seq":8,"frame":1,"call":"LogAppEvent","name":"NewSession","valueToSum":0.0,"parameters":{"sessionCount":"1","sessionTime":"0"}})",
+                       R"({"launch":0,"seq":9,"frame":1,"call":"LogAppEvent","name":"level-start","valueToSum":2.5,"parameters":null})",
+                       R"({"launch":0,"seq":10,"frame":1,"call":"LogAppEvent","name":"Tenth","valueToSum":0.1,"parameters":{}})",
                    }));
 }
 

@@ -109,15 +109,15 @@ TEST_F(FirebaseTest, RecordsEveryCallInOrderWithItsArguments) {
   std::vector<std::string> lines;
   for (const auto& line : Recorder().Records()) lines.push_back(line.dump());
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       R"({"seq":1,"frame":0,"call":"CheckAndFixDependenciesAsync"})",
-                       R"({"seq":2,"frame":0,"call":"ContinueWithOnMainThread"})",
-                       R"({"seq":3,"frame":1,"callback":"DependencyCheckContinuation","status":"Available"})",
-                       R"({"seq":4,"frame":1,"call":"DefaultInstance","created":true})",
-                       R"({"seq":5,"frame":1,"call":"IsCrashlyticsCollectionEnabled","result":false})",
-                       R"({"seq":6,"frame":1,"call":"DefaultInstance","created":false})",
-                       R"({"seq":7,"frame":1,"call":"LogEvent","name":"NewSession","parameters":{"sessionCount":"1","sessionTime":"0","a_key":"3-4"}})",
-                       R"({"seq":8,"frame":1,"call":"LogEvent","name":"level_start"})",
-                       R"({"seq":9,"frame":1,"call":"IsCrashlyticsCollectionEnabled","result":false})",
+                       R"({"launch":0,"seq":1,"frame":0,"call":"CheckAndFixDependenciesAsync"})",
+                       R"({"launch":0,"seq":2,"frame":0,"call":"ContinueWithOnMainThread"})",
+                       R"({"launch":0,"seq":3,"frame":1,"callback":"DependencyCheckContinuation","status":"Available"})",
+                       R"({"launch":0,"seq":4,"frame":1,"call":"DefaultInstance","created":true})",
+                       R"({"launch":0,"seq":5,"frame":1,"call":"IsCrashlyticsCollectionEnabled","result":false})",
+                       R"({"launch":0,"seq":6,"frame":1,"call":"DefaultInstance","created":false})",
+                       R"({"launch":0,"seq":7,"frame":1,"call":"LogEvent","name":"NewSession","parameters":[{"name":"sessionCount","value":"1"},{"name":"sessionTime","value":"0"},{"name":"a_key","value":"3-4"}]})",
+                       R"({"launch":0,"seq":8,"frame":1,"call":"LogEvent","name":"level_start"})",
+                       R"({"launch":0,"seq":9,"frame":1,"call":"IsCrashlyticsCollectionEnabled","result":false})",
                    }));
 }
 

@@ -23,9 +23,9 @@ TEST_F(GameAnalyticsTest, RecordsDesignEventsAndMarksThoseBeforeInitialize) {
   std::vector<std::string> lines;
   for (const auto& line : Recorder().Records()) lines.push_back(line.dump());
   EXPECT_EQ(lines, (std::vector<std::string>{
-                       R"({"seq":1,"frame":0,"call":"NewDesignEvent","eventId":"NewSession:1:0","initialized":false})",
-                       R"({"seq":2,"frame":0,"call":"Initialize"})",
-                       R"({"seq":3,"frame":0,"call":"NewDesignEvent","eventId":"SessionTime:1:12.5"})",
+                       R"({"launch":0,"seq":1,"frame":0,"call":"NewDesignEvent","eventId":"NewSession:1:0","initialized":false})",
+                       R"({"launch":0,"seq":2,"frame":0,"call":"Initialize"})",
+                       R"({"launch":0,"seq":3,"frame":0,"call":"NewDesignEvent","eventId":"SessionTime:1:12.5"})",
                    }));
 }
 

@@ -140,8 +140,9 @@ inline TavoAnalyticsEvent EventWithoutParameters(std::string id, float value = 0
   return e;
 }
 
-// A record line without its "seq" and "frame".
+// A record line without its "launch", "seq" and "frame".
 inline Json Call(Json line) {
+  line.erase("launch");
   line.erase("seq");
   line.erase("frame");
   return line;

@@ -37,7 +37,7 @@ class FullRunTest : public AnalyticsFixture {
     engine().NotifyQuit();
   }
 
-  // The record's call lines named `call`, without "seq" and "frame".
+  // The record's call lines named `call`, without "launch", "seq" and "frame".
   std::vector<Json> Recorded(const std::string& service, const std::string& call) const {
     std::vector<Json> out;
     for (const Json& line : ReadRecord(service)) {
@@ -46,6 +46,10 @@ class FullRunTest : public AnalyticsFixture {
     return out;
   }
   static Json Session(const char* seconds) { return Json{{"sessionCount", "1"}, {"sessionTime", seconds}}; }
+  // Firebase records its parameters as the list it was given.
+  static Json FirebaseSession(const char* seconds) {
+    return Json::array({Json{{"name", "sessionCount"}, {"value", "1"}}, Json{{"name", "sessionTime"}, {"value", seconds}}});
+  }
 };
 
 TEST_F(FullRunTest, EachServiceRecordsTheSessionEventsItWouldHaveReceived) {
@@ -55,8 +59,8 @@ TEST_F(FullRunTest, EachServiceRecordsTheSessionEventsItWouldHaveReceived) {
   EXPECT_EQ(store().GetInt("tavo-prepopup-accepted"), 1);
 
   EXPECT_EQ(Recorded("firebase", "LogEvent"),
-            (std::vector<Json>{{{"call", "LogEvent"}, {"name", "NewSession"}, {"parameters", Session("0")}},
-                               {{"call", "LogEvent"}, {"name", "SessionTimeQuit"}, {"parameters", Session("30")}}}));
+            (std::vector<Json>{{{"call", "LogEvent"}, {"name", "NewSession"}, {"parameters", FirebaseSession("0")}},
+                               {{"call", "LogEvent"}, {"name", "SessionTimeQuit"}, {"parameters", FirebaseSession("30")}}}));
   EXPECT_EQ(Recorded("facebook", "LogAppEvent"),
             (std::vector<Json>{{{"call", "LogAppEvent"}, {"name", "NewSession"}, {"valueToSum", 0}, {"parameters", Session("0")}},
                                {{"call", "LogAppEvent"}, {"name", "SessionTimeQuit"}, {"valueToSum", 0},

@@ -163,6 +163,8 @@ class SdkFixture : public ::testing::Test {
   // The captured lines that start with `prefix`.
   std::vector<std::string> LinesStartingWith(std::string_view prefix) const { return app_.LinesStartingWith(prefix); }
 
+  // Types a test adds must be added before Launch.
+  engine::TypeRegistry& registry() { return app_.registry(); }
   engine::PreferenceStore& store() { return app_.store(); }
   engine::Engine& engine() { return app_.engine(); }
   engine::ui::UiSystem& ui() { return app_.ui(); }

@@ -37,6 +37,12 @@ class FirebaseTest : public AnalyticsFixture {
     return ProviderOf<FirebaseAnalyticsProvider>("FirebaseAnalyticsProvider");
   }
   static std::vector<Json> LoggedEvents() { return Calls(firebase::Recorder().CallsNamed("LogEvent")); }
+  // The record's form of an event's parameters: a list of names and values in order.
+  static Json Parameters(const std::vector<std::pair<std::string, std::string>>& list) {
+    Json out = Json::array();
+    for (const auto& [name, value] : list) out.push_back(Json{{"name", name}, {"value", value}});
+    return out;
+  }
 };
 
 TEST_F(FirebaseTest, NewSessionWaitsForTheModuleThenForTheRoutinesNextFrame) {
@@ -61,7 +67,9 @@ TEST_F(FirebaseTest, NewSessionWaitsForTheModuleThenForTheRoutinesNextFrame) {
   // Value is never sent; an event without parameters goes through the name-only call.
   EXPECT_EQ(LoggedEvents(),
             (std::vector<Json>{
-                {{"call", "LogEvent"}, {"name", "NewSession"}, {"parameters", {{"sessionCount", "1"}, {"sessionTime", "0"}}}},
+                {{"call", "LogEvent"},
+                 {"name", "NewSession"},
+                 {"parameters", Parameters({{"sessionCount", "1"}, {"sessionTime", "0"}})}},
                 {{"call", "LogEvent"}, {"name", "tutorial_done"}},
             }));
   EXPECT_EQ(LinesStartingWith("[TAVO][FIR]"),
@@ -76,10 +84,14 @@ TEST_F(FirebaseTest, HyphensBecomeUnderscoresInNamesOnly) {
   Frames(2);
   firebase::Recorder().Clear();
 
-  tavo::TavoCore::AnalyticsManager().LogEvent(Event("level-start", {{"level-index", "3-4"}, {"mode", "a b-c"}}, 7.0f));
-  EXPECT_EQ(LoggedEvents(), (std::vector<Json>{{{"call", "LogEvent"},
-                                                {"name", "level_start"},
-                                                {"parameters", {{"level_index", "3-4"}, {"mode", "a b-c"}}}}}));
+  // "level-index" and "level_index" meet after the replacement: both reach Firebase, in order.
+  tavo::TavoCore::AnalyticsManager().LogEvent(
+      Event("level-start", {{"level-index", "3-4"}, {"mode", "a b-c"}, {"level_index", "5"}}, 7.0f));
+  EXPECT_EQ(LoggedEvents(),
+            (std::vector<Json>{{{"call", "LogEvent"},
+                                {"name", "level_start"},
+                                {"parameters",
+                                 Parameters({{"level_index", "3-4"}, {"mode", "a b-c"}, {"level_index", "5"}})}}}));
 }
 
 TEST_F(FirebaseTest, TheModuleFinishesWhateverTheCheckFound) {
