@@ -8,9 +8,14 @@
 // hierarchy is copied, bindings to components inside it are pointed at the copies.
 //
 // JSON form of a field (a list of bindings):
-//   [{"object": "GameManager", "component": "GameManager", "method": "onCollect"}]
-// The method must be registered on the target's type (TypeBuilder::Method) and take either
-// the event's arguments or none.
+//   [{"object": "GameManager", "component": "GameManager", "method": "onCollect"},
+//    {"object": "Sound", "component": "MusicPlayer", "method": "PlayOneShot", "args": ["pop"]}]
+// The method must be registered on the target's type (TypeBuilder::Method). Without "args" it
+// takes either the event's arguments or none; with "args" the binding calls it with those fixed
+// arguments whatever the event passes: one JSON value per parameter, for parameters that are
+// std::string, a number, a bool, an enum or an object reference (Ref<U>, U* or U& of a scene
+// object, transform or component; a path or {"object", "component"} in the same file, or null
+// where the parameter can take none). A wrong count or type is a content fault.
 
 #include <functional>
 #include <memory>
@@ -18,11 +23,25 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/ref.h"
 
 namespace engine {
+
+// The arguments content fixed for one binding, and the call that passes them.
+class BoundArguments {
+ public:
+  virtual ~BoundArguments() = default;
+  virtual void Call(Component& target) const = 0;
+  // A copy whose object references point at the copies of a copied hierarchy; null when the
+  // arguments hold no references.
+  virtual std::shared_ptr<const BoundArguments> Remapped(const RefRemap& remap) const = 0;
+  // The arguments in their JSON form (the "args" array).
+  virtual nlohmann::json Write() const = 0;
+};
 
 template <typename... Args>
 class BoundEvent {
@@ -35,6 +54,7 @@ class BoundEvent {
     Ref<Component> target;
     std::string method;
     std::shared_ptr<const Invoker> invoke;
+    std::shared_ptr<const BoundArguments> arguments;  // set: called with these instead of the event's
   };
 
   // Listeners added by code (not copied with the event).
@@ -44,7 +64,11 @@ class BoundEvent {
 
   // Persistent bindings (what content sets up).
   void AddBinding(Component& target, std::string method, std::shared_ptr<const Invoker> invoke) {
-    bindings_.push_back(Binding{Ref<Component>(&target), std::move(method), std::move(invoke)});
+    bindings_.push_back(Binding{Ref<Component>(&target), std::move(method), std::move(invoke), nullptr});
+  }
+  // A binding that calls the method with arguments content fixed.
+  void AddBinding(Component& target, std::string method, std::shared_ptr<const BoundArguments> arguments) {
+    bindings_.push_back(Binding{Ref<Component>(&target), std::move(method), nullptr, std::move(arguments)});
   }
   // Binds a member function of a component directly (what content would do, from code).
   template <typename C>
@@ -62,6 +86,9 @@ class BoundEvent {
       if (Component* c = b.target.Get()) {
         if (Object* to = remap.Find(c)) b.target = Ref<Component>(dynamic_cast<Component*>(to));
       }
+      if (b.arguments) {
+        if (auto remapped = b.arguments->Remapped(remap)) b.arguments = std::move(remapped);
+      }
     }
   }
 
@@ -72,7 +99,13 @@ class BoundEvent {
     const size_t count = bindings_.size();
     for (size_t i = 0; i < count && i < bindings_.size(); ++i) {
       Binding b = bindings_[i];
-      if (Component* target = b.target.Get()) (*b.invoke)(*target, args...);
+      Component* target = b.target.Get();
+      if (target == nullptr) continue;
+      if (b.arguments) {
+        b.arguments->Call(*target);
+      } else {
+        (*b.invoke)(*target, args...);
+      }
     }
     listeners_.Raise(args...);
   }

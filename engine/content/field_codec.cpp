@@ -167,6 +167,17 @@ const MethodInfo* ResolveBinding(FieldReader& reader, const ObjectReference& tar
   return reader.ResolveMethod(*component, method);
 }
 
+std::shared_ptr<const BoundArguments> BindArguments(FieldReader& reader, const MethodInfo& method,
+                                                    const JsonValue& args, const Component& target) {
+  if (!method.bindArguments) {
+    const std::string_view signature = method.signatureText;
+    reader.Fail(fmt::format("the method \"{}\" of {} takes {}, which content cannot give as \"args\"", method.name,
+                            target.TypeName(), signature.starts_with("void") ? signature.substr(4) : signature));
+    return nullptr;
+  }
+  return method.bindArguments(reader, args, target);
+}
+
 namespace {
 std::string_view Parameters(std::string_view signature) {
   return signature.starts_with("void") ? signature.substr(4) : signature;

@@ -92,6 +92,10 @@ bool ReadContentPath(FieldReader& reader, const JsonValue& json, std::string_vie
 // A binding target of a BoundEvent: resolves target and method; the invoker null after a fault.
 const MethodInfo* ResolveBinding(FieldReader& reader, const ObjectReference& target, const std::string& method,
                                  Component*& component);
+// A binding's fixed "args" for the method on the target (the reader's path at "args"); null after
+// a fault.
+std::shared_ptr<const BoundArguments> BindArguments(FieldReader& reader, const MethodInfo& method,
+                                                    const JsonValue& args, const Component& target);
 void FailSignature(FieldReader& reader, const MethodInfo& method, const Component& target,
                    std::string_view eventSignature);
 // The path of an object from the top of its hierarchy ("Level/Block 3"), for writing refs.
@@ -186,7 +190,7 @@ struct FieldCodec<E> {
 template <glm::length_t L, typename V, glm::qualifier Q>
 struct FieldCodec<glm::vec<L, V, Q>> {
   static std::string Expected() {
-    return fmt::format("an array of {} {}", L, std::integral<V> ? "integers" : "numbers");
+    return "an array of " + std::to_string(L) + (std::integral<V> ? " integers" : " numbers");
   }
   static bool Read(FieldReader& r, const JsonValue& j, glm::vec<L, V, Q>& out) {
     if (!codec::CheckArray(r, j, L, L, Expected())) return false;
@@ -297,6 +301,31 @@ template <typename U>
 concept ReferenceTarget =
     std::same_as<U, SceneObject> || std::same_as<U, Transform> || std::derived_from<U, Component>;
 
+namespace codec {
+// Inside a deferred task: the object, transform or component a parsed reference names; null
+// after a fault.
+template <ReferenceTarget U>
+U* ResolveTarget(FieldReader& r, const ObjectReference& ref) {
+  if constexpr (std::derived_from<U, Component>) {
+    constexpr auto isA = [](const Component& x) {
+      if constexpr (std::is_same_v<U, Component>) {
+        return true;
+      } else {
+        return dynamic_cast<const U*>(&x) != nullptr;
+      }
+    };
+    return dynamic_cast<U*>(r.ResolveComponent(ref, ComponentTypeOf<U>().name, +isA));
+  } else {
+    SceneObject* o = r.ResolveObject(ref);
+    if constexpr (std::same_as<U, Transform>) {
+      return o != nullptr ? &o->transform() : nullptr;
+    } else {
+      return o;
+    }
+  }
+}
+}  // namespace codec
+
 template <ReferenceTarget U>
 struct FieldCodec<Ref<U>> {
   static constexpr bool kComponent = std::derived_from<U, Component>;
@@ -313,33 +342,12 @@ struct FieldCodec<Ref<U>> {
     r.Defer([&out, &j](FieldReader& rr) {
       ObjectReference again;
       rr.ParseReference(j, kComponent, again);
-      if (U* target = Resolve(rr, again)) out = Ref<U>(target);
+      if (U* target = codec::ResolveTarget<U>(rr, again)) out = Ref<U>(target);
     });
     return true;
   }
   static nlohmann::json Write(const Ref<U>& v) { return codec::WriteRef(v); }
   static void Remap(Ref<U>& v, const RefRemap& remap) { codec::RemapRef(v, remap); }
-
- private:
-  static U* Resolve(FieldReader& r, const ObjectReference& ref) {
-    if constexpr (kComponent) {
-      return dynamic_cast<U*>(r.ResolveComponent(ref, ComponentTypeOf<U>().name, &IsA));
-    } else {
-      SceneObject* o = r.ResolveObject(ref);
-      if constexpr (std::same_as<U, Transform>) {
-        return o != nullptr ? &o->transform() : nullptr;
-      } else {
-        return o;
-      }
-    }
-  }
-  static bool IsA(const Component& x) {
-    if constexpr (std::is_same_v<U, Component>) {
-      return true;
-    } else {
-      return dynamic_cast<const U*>(&x) != nullptr;
-    }
-  }
 };
 
 // ---- Templates and assets by content path -------------------------------------------------------------
@@ -386,7 +394,7 @@ struct FieldCodec<std::shared_ptr<const A>> {
 template <typename... Args>
 struct FieldCodec<BoundEvent<Args...>> {
   using Event = BoundEvent<Args...>;
-  static std::string Expected() { return "an array of {\"object\", \"component\", \"method\"} bindings"; }
+  static std::string Expected() { return "an array of {\"object\", \"component\", \"method\", \"args\"} bindings"; }
   static bool Read(FieldReader& r, const JsonValue& j, Event& out) {
     if (!j.IsArray()) {
       codec::FailExpected(r, Expected(), j);
@@ -404,19 +412,22 @@ struct FieldCodec<BoundEvent<Args...>> {
         continue;
       }
       ObjectReference target;
-      if (!r.ParseReference(b, true, target, "method")) {
+      if (!r.ParseReference(b, true, target, {"method", "args"})) {
         ok = false;
         continue;
       }
       r.Defer([&out, &b](FieldReader& rr) {
         ObjectReference again;
-        rr.ParseReference(b, true, again, "method");
+        rr.ParseReference(b, true, again, {"method", "args"});
         const std::string method(b.Find("method")->AsString());
         Component* c = nullptr;
         const MethodInfo* m = codec::ResolveBinding(rr, again, method, c);
         if (m == nullptr) return;
         using Invoker = typename Event::Invoker;
-        if (m->signature == std::type_index(typeid(void(Args...)))) {
+        if (const JsonValue* args = b.Find("args")) {
+          FieldReader::Scope scope(rr, "args");
+          if (auto bound = codec::BindArguments(rr, *m, *args, *c)) out.AddBinding(*c, method, std::move(bound));
+        } else if (m->signature == std::type_index(typeid(void(Args...)))) {
           out.AddBinding(*c, method, std::static_pointer_cast<const Invoker>(m->invoker));
         } else if (m->signature == std::type_index(typeid(void()))) {
           auto inner = std::static_pointer_cast<const std::function<void(Component&)>>(m->invoker);
@@ -434,9 +445,11 @@ struct FieldCodec<BoundEvent<Args...>> {
     for (const auto& b : e.Bindings()) {
       Component* c = b.target.Get();
       if (c == nullptr) continue;
-      a.push_back({{"object", codec::HierarchyPath(c->object())},
-                   {"component", std::string(c->TypeName())},
-                   {"method", b.method}});
+      nlohmann::json binding{{"object", codec::HierarchyPath(c->object())},
+                             {"component", std::string(c->TypeName())},
+                             {"method", b.method}};
+      if (b.arguments) binding["args"] = b.arguments->Write();
+      a.push_back(std::move(binding));
     }
     return a;
   }

@@ -1,5 +1,6 @@
 #include "engine/content/field_reader.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 #include <fmt/format.h>
@@ -85,7 +86,7 @@ FieldReader::Scope::Scope(FieldReader& reader, size_t index) : reader_(reader) {
 FieldReader::Scope::~Scope() { reader_.path_.pop_back(); }
 
 bool FieldReader::ParseReference(const JsonValue& value, bool allowComponent, ObjectReference& out,
-                                 std::string_view otherKey) {
+                                 std::initializer_list<std::string_view> otherKeys) {
   const char* expected = allowComponent ? "an object path or {\"object\": path, \"component\": type}"
                                         : "an object path";
   if (value.IsString()) {
@@ -102,7 +103,7 @@ bool FieldReader::ParseReference(const JsonValue& value, bool allowComponent, Ob
       } else if (m.key == "object" || (m.key == "component" && allowComponent)) {
         codec::FailExpected(*this, "a string", m.value);
         ok = false;
-      } else if (otherKey.empty() || m.key != otherKey) {
+      } else if (std::find(otherKeys.begin(), otherKeys.end(), m.key) == otherKeys.end()) {
         Fail(fmt::format("unexpected key \"{}\" in a reference", m.key));
         ok = false;
       }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -98,9 +99,9 @@ class FieldReader {
   // True when the file has a hierarchy that references can point into.
   bool CanReferToObjects() const { return source_->Top() != nullptr; }
   // Parses a reference: "Level/Block 3" or {"object": "Level/Block 3", "component": "Block"}
-  // ("component" only when allowComponent; a key `otherKey` is left to the caller).
+  // ("component" only when allowComponent; the keys `otherKeys` are left to the caller).
   bool ParseReference(const JsonValue& value, bool allowComponent, ObjectReference& out,
-                      std::string_view otherKey = {});
+                      std::initializer_list<std::string_view> otherKeys = {});
   // Runs `task` once the whole file is built, with the current JSON path restored. Tasks run
   // in the order they were deferred; the JSON values being read live until then. In a file
   // without hierarchy it fails instead.

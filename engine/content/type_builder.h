@@ -27,6 +27,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/bound_arguments.h"
 #include "engine/content/field_codec.h"
 #include "engine/content/type_builder_fwd.h"
 #include "engine/content/type_info.h"
@@ -81,7 +82,8 @@ class TypeBuilder {
     return *this;
   }
 
-  // A method content can bind a BoundEvent to; it takes the event's arguments, or none.
+  // A method content can bind a BoundEvent to; it takes the event's arguments, or none, or
+  // arguments the binding fixes ("args", bound_event.h) when content can give its parameters.
   template <typename C, typename R, typename... P>
     requires(std::is_base_of_v<C, T> && std::is_base_of_v<Component, C>)
   TypeBuilder& Method(std::string_view name, R (C::*method)(P...)) {
@@ -122,11 +124,12 @@ class TypeBuilder {
 
  private:
   template <typename... P>
-  TypeBuilder& AddMethod(std::string_view name, std::shared_ptr<const void> invoker) {
+  TypeBuilder& AddMethod(std::string_view name, std::shared_ptr<const std::function<void(Component&, P...)>> invoker) {
     MethodInfo m;
     m.name = std::string(name);
     m.signature = std::type_index(typeid(void(P...)));
     m.signatureText = detail::SignatureText<P...>();
+    if constexpr ((detail::Fixable<P> && ...)) m.bindArguments = detail::MakeArgumentBinder<P...>(m.name, invoker);
     m.invoker = std::move(invoker);
     info_->methods.push_back(std::move(m));
     return *this;

@@ -17,6 +17,7 @@
 
 namespace engine {
 
+class BoundArguments;
 class Component;
 class FieldReader;
 class JsonValue;
@@ -46,6 +47,10 @@ struct MethodInfo {
   std::string signatureText;                // "void(int)"
   // A const std::function<void(Component&, P...)> that calls the method on a component.
   std::shared_ptr<const void> invoker;
+  // Reads a binding's "args" (a JSON array, one value per parameter) into a call with those
+  // arguments; null after a fault. Empty when a parameter is of a type content cannot give.
+  std::function<std::shared_ptr<const BoundArguments>(FieldReader&, const JsonValue& args, const Component& target)>
+      bindArguments;
 };
 
 struct BaseInfo {

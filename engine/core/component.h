@@ -84,6 +84,11 @@ class Component : public Object, public RoutineOwner {
   T* GetComponentInChildren(bool includeInactive = false) const;
   template <typename T>
   T* GetComponentInParent() const;
+  // Throw ScriptError naming the object and the type when there is none (see SceneObject).
+  template <typename T>
+  T& RequireComponent() const;
+  template <typename T>
+  T& RequireComponentInChildren(bool includeInactive = false) const;
 
   // Destroys this component at the end of the frame.
   void Destroy();

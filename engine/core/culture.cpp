@@ -11,6 +11,8 @@
 #include <system_error>
 #include <vector>
 
+#include "engine/core/number_format.h"
+
 namespace engine {
 
 // The cultures the engine knows, built once. A friend of Culture so that it can fill the
@@ -24,20 +26,23 @@ struct CultureTable {
   }
 
   CultureTable() {
-    cultures.push_back(Make("", '.', "MM/dd/yyyy", "HH:mm:ss"));
-    cultures.push_back(Make("en-US", '.', "M/d/yyyy", "h:mm:ss tt"));
-    cultures.push_back(Make("en-GB", '.', "dd/MM/yyyy", "HH:mm:ss"));
-    cultures.push_back(Make("de-DE", ',', "dd.MM.yyyy", "HH:mm:ss"));
-    cultures.push_back(Make("fr-FR", ',', "dd/MM/yyyy", "HH:mm:ss"));
-    cultures.push_back(Make("tr-TR", ',', "d.MM.yyyy", "HH:mm:ss"));
-    cultures.push_back(Make("ru-RU", ',', "dd.MM.yyyy", "H:mm:ss"));
-    cultures.push_back(Make("ja-JP", '.', "yyyy/MM/dd", "H:mm:ss"));
+    // Group separators as the cultures write them: fr-FR a narrow no-break space (U+202F),
+    // ru-RU a no-break space (U+00A0).
+    cultures.push_back(Make("", '.', ",", "MM/dd/yyyy", "HH:mm:ss"));
+    cultures.push_back(Make("en-US", '.', ",", "M/d/yyyy", "h:mm:ss tt"));
+    cultures.push_back(Make("en-GB", '.', ",", "dd/MM/yyyy", "HH:mm:ss"));
+    cultures.push_back(Make("de-DE", ',', ".", "dd.MM.yyyy", "HH:mm:ss"));
+    cultures.push_back(Make("fr-FR", ',', "\u202F", "dd/MM/yyyy", "HH:mm:ss"));
+    cultures.push_back(Make("tr-TR", ',', ".", "d.MM.yyyy", "HH:mm:ss"));
+    cultures.push_back(Make("ru-RU", ',', "\u00A0", "dd.MM.yyyy", "H:mm:ss"));
+    cultures.push_back(Make("ja-JP", '.', ",", "yyyy/MM/dd", "H:mm:ss"));
   }
 
-  static Culture Make(std::string name, char decimal, std::string date, std::string time) {
+  static Culture Make(std::string name, char decimal, std::string group, std::string date, std::string time) {
     Culture c;
     c.name_ = std::move(name);
     c.decimal_ = decimal;
+    c.group_ = std::move(group);
     c.datePattern_ = std::move(date);
     c.timePattern_ = std::move(time);
     return c;
@@ -83,38 +88,9 @@ namespace {
 
 // ---- numbers -----------------------------------------------------------------------------
 
-// A finite number as its significant digits (no trailing zeros, at least one digit) and the
-// decimal exponent of the first digit: 125.5 is {"1255", 2}.
-struct Decimal {
-  bool negative = false;
-  std::string digits;
-  int exponent = 0;
-};
-
-// Reads what std::to_chars writes in scientific form: "-1.2345e+07", "1e-05".
-Decimal FromScientific(std::string_view text) {
-  Decimal d;
-  size_t i = 0;
-  if (i < text.size() && text[i] == '-') {
-    d.negative = true;
-    ++i;
-  }
-  for (; i < text.size() && text[i] != 'e'; ++i) {
-    if (text[i] != '.') d.digits += text[i];
-  }
-  if (i < text.size()) {
-    const char* first = text.data() + i + 1;
-    if (*first == '+') ++first;
-    std::from_chars(first, text.data() + text.size(), d.exponent);
-  }
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-  if (d.digits == "0") d.exponent = 0;
-  return d;
-}
-
 // The general format: fixed notation when the exponent is in [-5, scientificFrom), else
 // "d.dddE+XX" with a signed exponent of at least two digits.
-std::string WriteGeneral(const Decimal& d, int scientificFrom, char separator) {
+std::string WriteGeneral(const DecimalNumber& d, int scientificFrom, char separator) {
   std::string out;
   if (d.negative) out += '-';
   const std::string& g = d.digits;
@@ -296,7 +272,8 @@ void Culture::SetCurrent(const Culture& culture) {
 }
 
 bool Culture::SameAs(const Culture& other) const {
-  return name_ == other.name_ && decimal_ == other.decimal_ && datePattern_ == other.datePattern_ &&
+  return name_ == other.name_ && decimal_ == other.decimal_ && group_ == other.group_ &&
+         datePattern_ == other.datePattern_ &&
          timePattern_ == other.timePattern_ && amDesignator_ == other.amDesignator_ &&
          pmDesignator_ == other.pmDesignator_;
 }
@@ -307,7 +284,7 @@ std::string Culture::FormatFloat(float value) const {
   char buffer[32];
   const auto result =
       std::to_chars(buffer, buffer + sizeof buffer, static_cast<double>(value), std::chars_format::scientific, 6);
-  return WriteGeneral(FromScientific(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer))), 7,
+  return WriteGeneral(ParseScientific(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer))), 7,
                       decimal_);
 }
 
@@ -315,7 +292,7 @@ std::string Culture::FormatDouble(double value) const {
   if (!std::isfinite(value)) return NonFinite(value);
   char buffer[40];
   const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
-  return WriteGeneral(FromScientific(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer))), 15,
+  return WriteGeneral(ParseScientific(std::string_view(buffer, static_cast<size_t>(result.ptr - buffer))), 15,
                       decimal_);
 }
 

@@ -39,6 +39,8 @@ class Culture {
 
   const std::string& Name() const { return name_; }  // "" for the invariant culture, else "de-DE"
   char DecimalSeparator() const { return decimal_; }
+  // What separates groups of three integer digits in "#,##0": "," or "." or a UTF-8 space.
+  const std::string& GroupSeparator() const { return group_; }
 
   // General format with at most 7 significant digits: 125.5, 0.1, 1E-05, 1.234568E+08.
   std::string FormatFloat(float value) const;
@@ -53,6 +55,7 @@ class Culture {
  private:
   std::string name_;
   char decimal_ = '.';
+  std::string group_ = ",";
   std::string datePattern_ = "MM/dd/yyyy";  // .NET-style custom pattern of the short date
   std::string timePattern_ = "HH:mm:ss";    // and of the long time
   std::string amDesignator_ = "AM";         // what "tt" writes before and after noon

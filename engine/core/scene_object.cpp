@@ -123,4 +123,14 @@ void SceneObject::Reparent(SceneObject* newParent) {
   }
 }
 
+namespace detail {
+
+void ThrowMissingComponent(const SceneObject& object, std::string_view pretty, bool inChildren, bool includeInactive) {
+  std::string message = object.DisplayName() + " has no component " + ShortTypeName(QualifiedTypeName(pretty));
+  if (inChildren) message += includeInactive ? " on it or its children" : " on it or its active children";
+  throw ScriptError(message);
+}
+
+}  // namespace detail
+
 }  // namespace engine

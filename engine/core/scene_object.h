@@ -72,6 +72,13 @@ class SceneObject final : public Object {
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
   template <typename T>
   T* GetComponentInParent(bool includeInactive = false) const;
+  // The same look-ups for a component the code cannot go on without: a missing one throws
+  // ScriptError naming the object and the type ("LevelManager (SceneObject) has no component
+  // Level"), which the engine logs with the hook or routine that asked.
+  template <typename T>
+  T& RequireComponent() const;
+  template <typename T>
+  T& RequireComponentInChildren(bool includeInactive = false) const;
 
   // Visits this object and its descendants depth first, parents first.
   template <typename F>
@@ -163,6 +170,26 @@ T* SceneObject::GetComponentInParent(bool includeInactive) const {
   return nullptr;
 }
 
+namespace detail {
+// Throws the ScriptError of a missing component; `inChildren`: the look-up went below the object.
+[[noreturn]] void ThrowMissingComponent(const SceneObject& object, std::string_view pretty, bool inChildren,
+                                        bool includeInactive);
+}  // namespace detail
+
+template <typename T>
+T& SceneObject::RequireComponent() const {
+  T* found = GetComponent<T>();
+  if (found == nullptr) detail::ThrowMissingComponent(*this, detail::PrettyName<T>(), false, false);
+  return *found;
+}
+
+template <typename T>
+T& SceneObject::RequireComponentInChildren(bool includeInactive) const {
+  T* found = GetComponentInChildren<T>(includeInactive);
+  if (found == nullptr) detail::ThrowMissingComponent(*this, detail::PrettyName<T>(), true, includeInactive);
+  return *found;
+}
+
 template <typename T>
 T* Component::GetComponent() const {
   return object_->GetComponent<T>();
@@ -174,6 +201,14 @@ T* Component::GetComponentInChildren(bool includeInactive) const {
 template <typename T>
 T* Component::GetComponentInParent() const {
   return object_->GetComponentInParent<T>();
+}
+template <typename T>
+T& Component::RequireComponent() const {
+  return object_->RequireComponent<T>();
+}
+template <typename T>
+T& Component::RequireComponentInChildren(bool includeInactive) const {
+  return object_->RequireComponentInChildren<T>(includeInactive);
 }
 
 }  // namespace engine

@@ -38,7 +38,7 @@ void AnalyticsManager::GatherProviders() {
     engine::log::Info(engine::Format("[ANALYTICS] Found analytics provider: {0} ({1})", providerTemplate->Name(),
                                      prototype->Type().qualifiedName));
     engine::SceneObject& copy = providerTemplate->Instantiate(&transform());
-    if (auto* provider = copy.GetComponent<BaseAnalyticsProvider>()) _providers.emplace_back(provider);
+    _providers.emplace_back(&copy.RequireComponent<BaseAnalyticsProvider>());
   }
 }
 

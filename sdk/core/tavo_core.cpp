@@ -109,7 +109,7 @@ void TavoCore::GatherInitializers() {
 
     BaseInitializer* module = nullptr;
     try {
-      module = moduleTemplate->Instantiate(&transform()).GetComponent<BaseInitializer>();
+      module = &moduleTemplate->Instantiate(&transform()).RequireComponent<BaseInitializer>();
     } catch (const std::exception& e) {
       // A template that cannot be copied loses only its own module.
       engine::log::Error(engine::Format("[CORE] Cannot copy initializer {0}: {1}", moduleTemplate->Name(), e.what()));

@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/culture.h"
 #include "engine/core/event.h"
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/text.h"
