@@ -66,6 +66,7 @@ class AudioClip {
   static bool ReadSound(const std::filesystem::path& file, Sound& out, std::string& error);
   // The content codec of "file" (audio_types.cpp).
   friend bool FromJson(const nlohmann::json& json, Sound& out, std::string& error);
+  friend std::string JsonForm(const Sound*);
 
   Sound sound_;
 

@@ -15,10 +15,12 @@
 // logged error naming the object and the value.
 
 #include <cstdint>
+#include <span>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/content/enum_names.h"
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/runtime_state.h"
@@ -44,6 +46,8 @@ enum class RigidbodyConstraints : uint32_t {
   FreezeRotation = (1u << 4) | (1u << 5) | (1u << 6),
   FreezeAll = FreezePosition | FreezeRotation,
 };
+// Content names one set by its name; any other combination by its number of flags.
+std::span<const EnumName<RigidbodyConstraints>> EnumNames(RigidbodyConstraints);
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
   return static_cast<RigidbodyConstraints>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
 }

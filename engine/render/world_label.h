@@ -24,11 +24,6 @@ namespace engine {
 
 class RenderSystem;
 
-// A label's alignment as content writes it: by name, independent of other modules' enums.
-struct LabelAlignment {
-  render::TextAlignment value = render::TextAlignment::MiddleCenter;
-};
-
 class WorldLabel : public Component {
  public:
   static void Describe(TypeBuilder<WorldLabel>& type);
@@ -41,8 +36,8 @@ class WorldLabel : public Component {
   bool bold = true;
   int outlineWidth = 0;
   Color outlineColor = Color::Black();
-  render::TextAlignment alignment() const { return alignment_.value; }
-  void SetAlignment(render::TextAlignment alignment) { alignment_.value = alignment; }
+  render::TextAlignment alignment() const { return alignment_; }
+  void SetAlignment(render::TextAlignment alignment) { alignment_ = alignment; }
   int resolution = 64;
 
   void OnEnable() override;
@@ -51,7 +46,7 @@ class WorldLabel : public Component {
  private:
   friend class RenderSystem;
   std::string text_;
-  LabelAlignment alignment_;
+  render::TextAlignment alignment_ = render::TextAlignment::MiddleCenter;
   detail::ListSlot slot_;
 };
 

@@ -20,10 +20,12 @@
 // Content fields: "sortingOrder", "scaleMode" ("ScaleWithScreenSize" | "ConstantPixelSize"),
 // "referenceResolution" [w, h], "matchWidthOrHeight", "scaleFactor".
 
+#include <span>
 #include <string_view>
 
 #include <glm/vec2.hpp>
 
+#include "engine/content/enum_names.h"
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
 
@@ -32,6 +34,7 @@ namespace engine::ui {
 class RectTransform;
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+std::span<const EnumName<CanvasScaleMode>> EnumNames(CanvasScaleMode);
 
 class Canvas : public Component {
  public:

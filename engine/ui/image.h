@@ -15,8 +15,10 @@
 // "Sliced"), "preserveAspect", "pixelsPerUnitMultiplier".
 
 #include <memory>
+#include <span>
 #include <string_view>
 
+#include "engine/content/enum_names.h"
 #include "engine/ui/graphic.h"
 
 namespace engine::ui {
@@ -24,6 +26,7 @@ namespace engine::ui {
 class Sprite;
 
 enum class ImageType { Simple, Sliced };
+std::span<const EnumName<ImageType>> EnumNames(ImageType);
 std::string_view ToName(ImageType type);
 
 class Image : public Graphic {
