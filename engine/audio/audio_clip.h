@@ -38,7 +38,6 @@ class AudioClip {
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  // Content field: "file", the WAV's path from the content root (audio_types.cpp).
   static void Describe(TypeBuilder<AudioClip>& type);
 
   const std::string& name() const { return sound_.name; }

@@ -70,7 +70,7 @@ class Rigidbody : public Component {
   Rigidbody() = default;
   ~Rigidbody() override;
 
-  // Settings (content fields).
+  // Settings (content sets them too).
   float Mass() const { return mass_; }
   void SetMass(float mass);  // positive and finite
   // Linear drag: each step the velocity is divided by (1 + drag * step). Never zeroes it.
@@ -113,7 +113,6 @@ class Rigidbody : public Component {
   void WakeUp();
   bool IsSleeping() const;
 
-  // Content fields, see physics_types.h.
   static void Describe(TypeBuilder<Rigidbody>& type);
 
   void OnEnable() override;

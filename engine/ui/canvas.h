@@ -17,8 +17,7 @@
 // transition's canvas takes a high one to cover the others. A canvas under another canvas is
 // not a root: it is laid out and drawn as part of the outer one.
 //
-// Content fields: "sortingOrder", "scaleMode" ("ScaleWithScreenSize" | "ConstantPixelSize"),
-// "referenceResolution" [w, h], "matchWidthOrHeight", "scaleFactor".
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <span>
 #include <string_view>

@@ -11,8 +11,7 @@
 // picture pixel divided by pixelsPerUnitMultiplier, and stretch the middle: rounded panels
 // of any size from one small picture.
 //
-// Content fields: those of Graphic, and "sprite" (a Sprite asset path), "type" ("Simple" |
-// "Sliced"), "preserveAspect", "pixelsPerUnitMultiplier".
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <memory>
 #include <span>
