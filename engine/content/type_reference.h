@@ -5,11 +5,12 @@
 // Sections, each in registration order (the engine's modules, then the SDK's, then the game's;
 // app::RegisterModuleTypes): components, assets, value types (structs read inline, in the order
 // fields first name them) and enumerations. Per type: its C++ name, its nearest registered base,
-// whether it is abstract and which registered types derive from it; its fields in Describe order
-// (inherited ones included) with their JSON form and the default a fresh instance has (absent
-// for abstract types and fields the codec cannot write); its events (BoundEvent fields) with the
-// argument types they raise with; its bindable methods with their parameter types and whether a
-// binding may fix them with "args". Per enumeration: its names and values in table order.
+// whether it is abstract and which registered types derive from it directly; its fields in
+// Describe order (inherited ones included) with their JSON form and the default a fresh
+// instance has (absent for abstract types and fields the codec cannot write); its events
+// (BoundEvent fields) with the argument types they raise with; its bindable methods with their
+// parameter types and whether a binding may fix them with "args". Per enumeration: its names
+// and values in table order.
 //
 // The same registry always gives the same text: nothing depends on addresses or hashing.
 
