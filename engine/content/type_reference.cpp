@@ -197,7 +197,9 @@ void AppendType(std::string& out, const Json& type) {
   out += fmt::format("### {}\n\n`{}`", name, type["cppName"].get<std::string>());
   if (!type["base"].is_null()) out += fmt::format(", derived from {}", Link(type["base"].get<std::string>()));
   out += ".";
-  if (type["abstract"].get<bool>()) out += " Abstract: content cannot make one, but a reference to one takes any type derived from it.";
+  if (type["abstract"].get<bool>()) {
+    out += " Abstract: content cannot make one, but a reference to one takes any type derived from it.";
+  }
   if (!type["derived"].empty()) out += " Derived: " + Joined(type["derived"], true) + ".";
   out += "\n\n";
 

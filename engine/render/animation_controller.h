@@ -18,9 +18,9 @@
 //
 // Without a "target" the controller moves the object's first child; with no child it moves
 // nothing and says so once. The default states (Idle, Scared, Running) and transition
-// (Scare): docs/content-reference.md. bob: height of the up-and-down motion (world units of the parent), bobFrequency: bobs per
-// second; shake: sideways swing, shakeFrequency: swings per second; lean: degrees of forward
-// tilt (about the target's X axis; negative leans back).
+// (Scare): docs/content-reference.md. bob: height of the up-and-down motion (world units of
+// the parent), bobFrequency: bobs per second; shake: sideways swing, shakeFrequency: swings per
+// second; lean: degrees of forward tilt (about the target's X axis; negative leans back).
 
 #include <string>
 #include <string_view>
