@@ -24,6 +24,7 @@
 #include <fmt/format.h>
 
 #include "app/modules.h"
+#include "app/run_options.h"
 #include "app/window_loop.h"
 #include "engine/content/content.h"
 #include "engine/content/type_registry.h"
@@ -53,6 +54,7 @@ struct Options {
   std::string scene;       // empty: project.json's first scene
   std::string screenshot;  // empty: none
   std::string inputScript;  // empty: none
+  app::RunOptions run;      // --bot, --bot-reward, --report, --runs
 };
 
 std::atomic<bool> gStopRequested{false};
@@ -127,6 +129,8 @@ int Run(const Options& options) {
     engine.GetSystem<engine::Input>()->AddSource(std::move(script));
   }
 
+  app::StartRunTools(engine, options.run);
+
   content.InstallSceneLoader();  // faults are logged as errors, on standard error
   const std::string& firstScene = options.scene.empty() ? content.Project().firstScene : options.scene;
   if (!engine.LoadScene(firstScene)) return Fail(kExitFaultyContent, fmt::format("cannot load the scene \"{}\"", firstScene));
@@ -175,6 +179,7 @@ int main(int argc, char** argv) {
                  "Draw --frames N frames (default 1) of 1/60 s and write the last one to FILE as a PNG; "
                  "needs no display (SDL's offscreen driver, unless SDL_VIDEODRIVER is set)")
       ->type_name("FILE");
+  app::AddRunOptions(cli, options.run);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -196,6 +201,10 @@ int main(int argc, char** argv) {
       }
       if (options.frames < 0) options.frames = 1;
       if (options.frames == 0) return Fail(kExitBadArguments, "--screenshot needs at least one frame (--frames 1 or more)");
+    }
+    if (!options.run.report.empty()) {
+      const std::filesystem::path folder = std::filesystem::absolute(options.run.report).parent_path();
+      if (!std::filesystem::is_directory(folder)) return Fail(kExitBadArguments, "--report: there is no folder " + folder.string());
     }
     return Run(options);
   } catch (const std::exception& e) {
