@@ -151,7 +151,8 @@ bool SteeringBot::FindModalPress(glm::vec2& point) {
     if (!popup_.pressed && popup_.settledFrames >= kReactionFrames) {
       popup_.pressed = true;
       point = CentreOf(yes.object());
-      engine::log::Info(engine::Format("[BOT] Pressing Yes on the consent popup at ({0}, {1})", point.x, point.y));
+      engine::log::Info(engine::Format("[BOT] Pressing Yes on the consent popup at ({0}, {1}) in frame {2}", point.x,
+                                       point.y, engine_.time().FrameCount()));
       return true;
     }
     return false;
@@ -177,8 +178,8 @@ bool SteeringBot::WatchDialog(engine::SceneObject* dialog, const char* panelPath
   if (watch.pressed || watch.settledFrames < kReactionFrames) return false;
   watch.pressed = true;
   point = CentreOf(*control);
-  engine::log::Info(engine::Format("[BOT] Pressing {0} on the {1} at ({2}, {3})", control->Name(), dialog->Name(),
-                                   point.x, point.y));
+  engine::log::Info(engine::Format("[BOT] Pressing {0} on the {1} at ({2}, {3}) in frame {4}", control->Name(),
+                                   dialog->Name(), point.x, point.y, engine_.time().FrameCount()));
   return true;
 }
 
@@ -221,7 +222,8 @@ void SteeringBot::Steer(game::GameManager& manager, std::vector<PlatformEvent>& 
   input.rangeRadius = 1.5f * scale;
   input.laneHalfWidth = std::max(player.xLimit - 0.2f, 0.0f);
   input.propLookahead = player.speedZ * 1.8f + 2.0f;
-  input.holeLookahead = player.speedZ * 1.4f + 2.0f;
+  input.holeLookahead = player.speedZ * 1.6f + 3.0f;
+  input.crossingDistance = player.speedZ * 0.9f + 2.0f;
   input.previousTarget = target_;
   for (const auto& prop : level->props()) {
     if (!prop || prop->IsDestroyed() || !prop->object().ActiveInHierarchy()) continue;

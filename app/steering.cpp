@@ -34,6 +34,17 @@ bool Steering::Blocked(const SteeringInput& input, float x) {
   return false;
 }
 
+bool Steering::Crosses(const SteeringInput& input, float x) {
+  for (const SteeringHole& hole : input.holes) {
+    const float reach = hole.halfDepth + input.bodyRadius + kHoleMargin;
+    const float ahead = hole.z - input.z;
+    if (ahead < -reach || ahead > input.crossingDistance + reach) continue;
+    // Going over to the hole's other side would take the tornado through it.
+    if ((input.x - hole.x) * (x - hole.x) < 0.0f) return true;
+  }
+  return false;
+}
+
 float Steering::ChooseX(const SteeringInput& input) {
   const float limit = std::max(input.laneHalfWidth, 0.0f);
   const int count = static_cast<int>(std::floor(2.0f * limit / kStep)) + 1;
@@ -42,7 +53,7 @@ float Steering::ChooseX(const SteeringInput& input) {
   bool found = false;
   for (int i = 0; i < count; ++i) {
     const float x = -limit + static_cast<float>(i) * kStep;
-    if (Blocked(input, x)) continue;
+    if (Blocked(input, x) || Crosses(input, x)) continue;
     const float score = PropScore(input, x) - 0.15f * std::abs(x - input.x);
     if (!found || score > bestScore) {
       best = x;
@@ -53,7 +64,7 @@ float Steering::ChooseX(const SteeringInput& input) {
   if (!found) return std::clamp(input.x, -limit, limit);  // nowhere is clear: hold the line
   // Keep the present target while it is clear and nearly as good.
   const float kept = std::clamp(input.previousTarget, -limit, limit);
-  if (!Blocked(input, kept)) {
+  if (!Blocked(input, kept) && !Crosses(input, kept)) {
     const float keptScore = PropScore(input, kept) - 0.15f * std::abs(kept - input.x);
     if (keptScore >= bestScore - 0.5f) return kept;
   }

@@ -5,7 +5,8 @@
 //
 // Candidates are the points of the lane [-laneHalfWidth, laneHalfWidth] every `step`; a
 // candidate is refused when the tornado's body there would touch a hole that lies within
-// `holeLookahead` ahead (or is still beside it). The others score the props ahead that the
+// `holeLookahead` ahead (or is still beside it), or when reaching it would cross a hole within
+// `crossingDistance`. The others score the props ahead that the
 // tornado's range would take there, nearer and larger props weighing more, less a small cost
 // for moving; the best score wins, and the present target is kept unless another beats it
 // clearly, so the tornado does not weave between two equal choices.
@@ -35,6 +36,8 @@ struct SteeringInput {
   float laneHalfWidth = 4.0f;  // the player's x limit
   float propLookahead = 14.0f;
   float holeLookahead = 12.0f;
+  // Holes nearer than this are passed on the side the tornado is on: it never goes through one.
+  float crossingDistance = 6.0f;
   float previousTarget = 0.0f;
   std::vector<SteeringProp> props;
   std::vector<SteeringHole> holes;
@@ -43,11 +46,13 @@ struct SteeringInput {
 class Steering {
  public:
   static constexpr float kStep = 0.25f;
-  static constexpr float kHoleMargin = 0.45f;
+  static constexpr float kHoleMargin = 0.7f;
   // The x the tornado should head for.
   static float ChooseX(const SteeringInput& input);
   // True when the tornado's body at x would touch one of the holes ahead.
   static bool Blocked(const SteeringInput& input, float x);
+  // True when heading from the tornado's x to x would cross a hole near ahead.
+  static bool Crosses(const SteeringInput& input, float x);
 };
 
 }  // namespace app
