@@ -160,7 +160,9 @@ TEST_F(BotRunTest, StoppedOrKilledAroundThePayOutTheMoneyIsBeforeOrAfterAndTheLe
   auto check = [&](const fs::path& data, const std::string& what) {
     SCOPED_TRACE(what);
     EXPECT_EQ(Launch("relaunch", "--frames 3", data.string()), 0);
-    const int money = Report("relaunch")["runs"][0]["moneyBefore"];
+    const Json run = Report("relaunch")["runs"][0];
+    EXPECT_EQ(run["outcome"], "quit");
+    const int money = run["moneyBefore"];
     EXPECT_TRUE(money == 0 || money == stars) << money << " is neither 0 nor " << stars;
     EXPECT_EQ(StoredInt(data, "tavo-current-money"), money);
     EXPECT_EQ(StoredInt(data, "tavo-current-level"), 1);
@@ -181,7 +183,9 @@ TEST_F(BotRunTest, StoppedOrKilledAroundThePayOutTheMoneyIsBeforeOrAfterAndTheLe
     fs::create_directories(dir);
     const std::string data = (dir / "data").string();
     const std::string log = (dir / "log.txt").string();
-    std::vector<std::string> args{TORNADO_BINARY, "--headless", "--bot", "--data-dir", data, "--log-file", log};
+    const std::string report = (dir / "report.json").string();
+    std::vector<std::string> args{TORNADO_BINARY, "--headless", "--bot",   "--data-dir", data,
+                                  "--log-file",   log,          "--report", report};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -202,6 +206,10 @@ TEST_F(BotRunTest, StoppedOrKilledAroundThePayOutTheMoneyIsBeforeOrAfterAndTheLe
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before the kill, " << delayMs << " ms after the press";
+    // The report is whole whenever the process stops: at most the run that ended is listed.
+    const Json killed = Json::parse(Slurp(report));
+    EXPECT_EQ(killed["levelCount"], 3);
+    EXPECT_LE(killed["runs"].size(), 1u);
     check(dir / "data", "killed " + std::to_string(delayMs) + " ms after the press");
   }
 }
