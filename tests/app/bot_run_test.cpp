@@ -139,6 +139,34 @@ TEST_F(BotRunTest, TheSameSeedGivesTheSameRunsFrameForFrame) {
   EXPECT_NE(first.find("Spit ended in _ seeconds"), std::string::npos);
 }
 
+// Replaces the first `from` in a content file of the copy with `to`.
+void Edit(const fs::path& file, const std::string& from, const std::string& to) {
+  std::string text = Slurp(file);
+  const size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from << " in " << file;
+  text.replace(at, from.size(), to);
+  std::ofstream(file) << text;
+}
+
+TEST_F(BotRunTest, ARunLostToAHoleIsReportedAsFailedAndTheBotPlaysTheLevelAgain) {
+  // A tornado held to the middle of the lane, where the first level has a hole that ends the run.
+  const fs::path content = root / "content";
+  fs::copy(fs::path(TORNADO_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
+  Edit(content / "scenes" / "Main.json", "\"xLimit\": 4", "\"xLimit\": 0");
+  Edit(content / "assets" / "Configs.json", "\"HoleInstaKill\": false", "\"HoleInstaKill\": true");
+  ASSERT_EQ(Launch("fail", "--bot --runs 1 --content '" + content.string() + "'"), 0)
+      << Slurp(root / "fail" / "err.txt");
+  const Json run = Report("fail")["runs"][0];
+  EXPECT_EQ(run["outcome"], "fail") << run.dump();
+  EXPECT_EQ(run["holesHit"], 1);
+  EXPECT_EQ(run["moneyAfter"], run["moneyBefore"]);
+  const std::string log = Log("fail");
+  EXPECT_NE(log.find("[BOT] Pressing CloseButton on the FailDialog"), std::string::npos) << log;
+  EXPECT_EQ(StoredInt(root / "fail" / "data", "tavo-current-level"), 0);
+  // The reload builds the first level again.
+  EXPECT_NE(log.find("[PROP COUNT] 83", log.find("[BOT] Pressing CloseButton")), std::string::npos) << log;
+}
+
 // The frame of the bot's press on the success dialog, from its log line.
 int64_t PressFrame(const std::string& log) {
   std::smatch match;
