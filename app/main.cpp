@@ -25,6 +25,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/modules.h"
+#include "app/run_options.h"
 #include "app/window_loop.h"
 #include "engine/content/content.h"
 #include "engine/content/type_reference.h"
@@ -57,6 +58,7 @@ struct Options {
   std::string inputScript;  // empty: none
   bool listTypes = false;
   std::string format = "markdown";  // of --list-types: markdown or json
+  app::RunOptions run;      // --bot, --bot-reward, --report, --runs
 };
 
 std::atomic<bool> gStopRequested{false};
@@ -141,6 +143,8 @@ int Run(const Options& options) {
     engine.GetSystem<engine::Input>()->AddSource(std::move(script));
   }
 
+  app::StartRunTools(engine, options.run);
+
   content.InstallSceneLoader();  // faults are logged as errors, on standard error
   const std::string& firstScene = options.scene.empty() ? content.Project().firstScene : options.scene;
   if (!engine.LoadScene(firstScene)) return Fail(kExitFaultyContent, fmt::format("cannot load the scene \"{}\"", firstScene));
@@ -196,6 +200,7 @@ int main(int argc, char** argv) {
       ->check(CLI::IsMember({"markdown", "json"}))
       ->needs(listTypes)
       ->capture_default_str();
+  app::AddRunOptions(cli, options.run);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -218,6 +223,10 @@ int main(int argc, char** argv) {
       }
       if (options.frames < 0) options.frames = 1;
       if (options.frames == 0) return Fail(kExitBadArguments, "--screenshot needs at least one frame (--frames 1 or more)");
+    }
+    if (!options.run.report.empty()) {
+      const std::filesystem::path folder = std::filesystem::absolute(options.run.report).parent_path();
+      if (!std::filesystem::is_directory(folder)) return Fail(kExitBadArguments, "--report: there is no folder " + folder.string());
     }
     return Run(options);
   } catch (const std::exception& e) {

@@ -109,7 +109,9 @@ TEST_F(AppTest, BadArgumentsExitWithTwo) {
   for (const char* arguments : {"--frames -3", "--frames many", "--frames 99999999999999999999999", "--frames 1e5",
                                 "--headless --input /dev/zero", "--bogus", "--seed -1",
                                 "--content /nonexistent/tornado-content", "--headless --log-file /nonexistent/dir/log",
-                                "--format json", "--list-types --format yaml"}) {
+                                "--format json", "--list-types --format yaml",
+                                "--headless --bot --bot-reward triple", "--headless --runs 0",
+                                "--headless --report /nonexistent/dir/report.json"}) {
     const RunResult run = Tornado(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments;
     EXPECT_FALSE(run.err.empty()) << arguments;
