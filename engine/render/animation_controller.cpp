@@ -126,6 +126,8 @@ AnimationController::Offset AnimationController::MotionOf(const AnimationState* 
 }
 
 void AnimationController::Apply(const Offset& offset) {
+  // A still pose leaves the target untouched, so that bodies under it can sleep.
+  if (offset.position == applied_.position && offset.rotation == applied_.rotation) return;
   Transform& t = *target;
   const glm::vec3 basePosition = t.LocalPosition() - applied_.position;
   const glm::quat baseRotation = t.LocalRotation() * glm::inverse(applied_.rotation);
