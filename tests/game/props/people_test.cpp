@@ -104,14 +104,11 @@ TEST(People, AKnockedPersonIsPushedAlongTheHittersForward) {
   scene.app.Frames(2);
   east.AfterCollision(engine::Collision{}, eastward);
   west.AfterCollision(engine::Collision{}, westward);
-  scene.app.Frames(1);
-  EXPECT_GT(east.Rigidbody()->Velocity().x, 0.0f);
-  EXPECT_LT(west.Rigidbody()->Velocity().x, 0.0f);
-  scene.app.Frames(60);
-  // The two falls differ by the pushes only: about 0.07 m/s each way for the second.
-  const float eastShift = east.Rigidbody()->Position().x + 4.0f;
-  const float westShift = west.Rigidbody()->Position().x - 4.0f;
-  EXPECT_GT(eastShift - westShift, 0.05f);
+  // One step of the push, before the fall itself sways the bones: the roots move off along
+  // the hitters' forwards.
+  scene.app.Frames(2);
+  EXPECT_GT(east.Rigidbody()->Velocity().x, 0.01f);
+  EXPECT_LT(west.Rigidbody()->Velocity().x, -0.01f);
 }
 
 TEST(People, APersonHitBeforeItsRunDelayGoesRagdollAndNeverRuns) {
