@@ -1,3 +1,4 @@
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -29,9 +30,13 @@ std::string Slurp(const fs::path& file) {
 class AppTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(testing::TempDir()) / ("app-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = fs::path(testing::TempDir()) / ("app-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir);
+  }
+  // A folder per process and case; kept when the case failed, to look at.
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
   }
 
   RunResult Tornado(const std::string& arguments, const std::string& prefix = "") {

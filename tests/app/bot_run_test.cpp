@@ -45,7 +45,7 @@ class BotRunTest : public testing::Test {
  protected:
   void SetUp() override {
     root = fs::path(testing::TempDir()) /
-           ("bot-run-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+           ("bot-run-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(getpid()));
     fs::remove_all(root);
     fs::create_directories(root);
   }

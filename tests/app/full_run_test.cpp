@@ -1,6 +1,7 @@
 // The shipped content run headless as a player would: the SDK boots, the consent popup opens a
 // second of real time in, a scripted press answers "Yes", and every service stand-in records
 // what it would have received.
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -28,12 +29,16 @@ std::string Slurp(const fs::path& file) {
 class ShippedGameRunTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(testing::TempDir()) / ("full-run-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+    dir = fs::path(testing::TempDir()) / ("full-run-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     // The popup's "Yes" button sits right of centre, a little below the middle of a 540 x 960 screen.
     std::ofstream(dir / "yes.json") << R"({"events": [{"frame": 100, "type": "down", "x": 370, "y": 370},
                                                       {"frame": 102, "type": "up", "x": 370, "y": 370}]})";
+  }
+  // A folder per process and case; kept when the case failed, to look at.
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
   }
 
   // Runs 200 frames; returns the exit code and leaves standard output and error in out/err.

@@ -25,12 +25,16 @@ class LaunchesTest : public testing::Test {
   void SetUp() override {
     // A folder per case: ctest runs the cases side by side.
     dir = fs::path(testing::TempDir()) /
-          (std::string("launches-test-") + testing::UnitTest::GetInstance()->current_test_info()->name());
+          (std::string("launches-test-") + testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + std::to_string(getpid()));
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     // "Yes" on the consent popup of the first launch.
     std::ofstream(dir / "yes.json") << R"({"events": [{"frame": 100, "type": "down", "x": 370, "y": 370},
                                                       {"frame": 102, "type": "up", "x": 370, "y": 370}]})";
+  }
+  // A folder per process and case; kept when the case failed, to look at.
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
   }
   int Run(bool answer) {
     const std::string command = std::string("'") + TORNADO_BINARY + "' --headless --frames 200 --data-dir '" +

@@ -51,7 +51,7 @@ ChildRun Screenshot(const fs::path& dir, int frames) {
 }
 
 TEST(OffscreenMemory, SixHundredFramesUseNoMoreMemoryThanOne) {
-  const fs::path dir = fs::path(testing::TempDir()) / "offscreen-memory";
+  const fs::path dir = fs::path(testing::TempDir()) / ("offscreen-memory-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   const ChildRun one = Screenshot(dir, 1);
@@ -62,6 +62,7 @@ TEST(OffscreenMemory, SixHundredFramesUseNoMoreMemoryThanOne) {
   // Queued frames cost about 0.8 MB each, 500 MB over this run; a flat run stays within a few MB.
   EXPECT_LT(many.peakKb - one.peakKb, 64 * 1024) << "one frame: " << one.peakKb << " KB, 600 frames: " << many.peakKb
                                                   << " KB";
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
   EXPECT_TRUE(fs::exists(dir / "frame600.png"));
 }
 

@@ -1,4 +1,5 @@
 // Drawing through the renderer's overlay on an offscreen GL context (skipped without one).
+#include <unistd.h>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -36,7 +37,7 @@ TEST_F(UiDrawTest, SpritesAreDrawnTintedAndAMissingPictureFallsBackToTheColour) 
       picture.rgba.insert(picture.rgba.end(), {0, g, 0, 255});
     }
   }
-  const std::string file = (std::filesystem::path(::testing::TempDir()) / "ui-green.png").string();
+  const std::string file = (std::filesystem::path(::testing::TempDir()) / ("ui-green-" + std::to_string(getpid()) + ".png")).string();
   ASSERT_TRUE(render::SavePng(picture, file));
 
   Canvas& canvas = MakeCanvas();
