@@ -62,8 +62,8 @@ TEST(OffscreenMemory, SixHundredFramesUseNoMoreMemoryThanOne) {
   // Queued frames cost about 0.8 MB each, 500 MB over this run; a flat run stays within a few MB.
   EXPECT_LT(many.peakKb - one.peakKb, 64 * 1024) << "one frame: " << one.peakKb << " KB, 600 frames: " << many.peakKb
                                                   << " KB";
-  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
   EXPECT_TRUE(fs::exists(dir / "frame600.png"));
+  if (!::testing::Test::HasFailure()) fs::remove_all(dir);
 }
 
 }  // namespace

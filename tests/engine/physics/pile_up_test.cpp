@@ -28,8 +28,9 @@ TEST_F(PileUpTest, BodiesPiledAtOnePointKeepMemoryBoundedAndWarnOnce) {
   const auto warnings = log.Lines(LogLevel::Warning);
   ASSERT_EQ(warnings.size(), 1u) << ::testing::PrintToString(warnings);
   EXPECT_THAT(warnings[0], ::testing::StartsWith("[PHYSICS] More than "));
-  // Every pair touching would hold about two million contact manifolds (gigabytes).
-  EXPECT_LT(grown, 600 * 1024) << grown << " kB";
+  // Every pair touching would hold about two million contact manifolds: 5.3 GB in 120 steps.
+  // Bounded, it stays near 350 MB (about 650 MB under the address sanitizer).
+  EXPECT_LT(grown, 1200 * 1024) << grown << " kB";
 }
 
 }  // namespace
