@@ -21,7 +21,9 @@ std::string MultiplierLabel(float multiplier) {
 }
 
 void EndWallStackBlock::Describe(engine::TypeBuilder<EndWallStackBlock>& type) {
-  type.Field("_textTemplate", &EndWallStackBlock::_textTemplate).Field("_textParent", &EndWallStackBlock::_textParent);
+  type.Field("_textTemplate", &EndWallStackBlock::_textTemplate)
+      .Field("_textParent", &EndWallStackBlock::_textParent)
+      .Field("onLanded", &EndWallStackBlock::onLanded);
 }
 
 void EndWallStackBlock::SetMultiplier(float multiplier) {
