@@ -15,6 +15,7 @@ bool Haptics::Pulse(float strength, float seconds) {
   seconds = std::clamp(seconds, 0.0f, kMaxPulseSeconds);
   if (strength <= 0.0f || seconds <= 0.0f) return false;
   ++pulses_;
+  pulsed_ = true;
   if (output_) output_->Pulse(strength, seconds);
   return true;
 }
@@ -22,10 +23,14 @@ bool Haptics::Pulse(float strength, float seconds) {
 void Haptics::SetEnabled(bool enabled) {
   if (enabled == enabled_) return;
   enabled_ = enabled;
-  if (!enabled_ && output_) output_->Stop();
+  if (!enabled_) StopOutput();
 }
 
-void Haptics::OnShutdown() {
+void Haptics::OnShutdown() { StopOutput(); }
+
+void Haptics::StopOutput() {
+  if (!pulsed_) return;
+  pulsed_ = false;
   if (output_) output_->Stop();
 }
 

@@ -37,7 +37,8 @@ class Haptics : public EngineSystem {
   // Strength is clamped to 0..1 and the length to 0..kMaxPulseSeconds; a pulse of no strength
   // or no length, or one while turned off, is dropped. True when it went to the output.
   bool Pulse(float strength, float seconds);
-  // Off stops the pulse under way (on the output) and drops the pulses that follow.
+  // Off stops the pulse under way (on the output, when one was sent since the last stop) and
+  // drops the pulses that follow. Shutting down stops it the same way.
   void SetEnabled(bool enabled);
   bool Enabled() const { return enabled_; }
   // Pulses that went to the output since the system was made.
@@ -47,8 +48,12 @@ class Haptics : public EngineSystem {
   void OnShutdown() override;
 
  private:
+  // Stops the output when a pulse went to it since the last stop.
+  void StopOutput();
+
   std::unique_ptr<HapticsOutput> output_;
   bool enabled_ = true;
+  bool pulsed_ = false;
   int pulses_ = 0;
 };
 
