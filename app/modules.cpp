@@ -5,6 +5,7 @@
 #include "engine/content/content.h"
 #include "engine/core/engine.h"
 #include "engine/engine_types.h"
+#include "engine/input/haptics.h"
 #include "engine/input/input.h"
 #include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
@@ -14,6 +15,7 @@
 #include "engine/ui/ui_system.h"
 #include "game/core/game_types.h"
 #include "platform/common/services.h"
+#include "platform/haptics/haptics_stand_in.h"
 #include "sdk/sdk_types.h"
 
 namespace app {
@@ -36,6 +38,8 @@ void AddModuleSystems(const AppContext& context) {
   engine.AddSystem<engine::AudioDevice>(engine, engine::AudioDeviceSettings{.silent = context.headless});
   // The service stand-ins: services.json of the data directory, records under its services/.
   if (context.configureServices) platform::ConfigureServices(engine, context.dataDirectory);
+  // Pulses are recorded with the services; a window's run also rumbles a game controller.
+  engine.AddSystem<engine::Haptics>(platform::haptics::MakeOutput(!context.headless));
   engine.AddSystem<engine::CameraSystem>(engine);  // OnLateUpdate: virtual cameras, then the brains
   // Last: it draws the frame in its OnDraw, once the UI has filled the overlay. Headless it has
   // no renderer and only keeps the cameras (Camera::Main) and renderers listed.

@@ -44,10 +44,9 @@ class QuietStderr {
   int saved_ = -1;
 };
 
-int MixerVolume(float volume) {
-  const float clamped = std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f;
-  return static_cast<int>(std::lround(clamped * static_cast<float>(MIX_MAX_VOLUME)));
-}
+float ClampVolume(float volume) { return std::isfinite(volume) ? std::clamp(volume, 0.0f, 1.0f) : 0.0f; }
+
+int MixerVolume(float volume) { return static_cast<int>(std::lround(volume * static_cast<float>(MIX_MAX_VOLUME))); }
 
 }  // namespace
 
@@ -131,12 +130,13 @@ AudioDevice::VoiceId AudioDevice::Play(const std::shared_ptr<const AudioClip>& c
   channel.voice = nextVoice_++;
   channel.clip = clip;
   channel.loop = loop;
+  channel.volume = ClampVolume(volume);
   channel.endTime = engine_.time().UnscaledTime() + static_cast<double>(clip->length());
   channel.mixing = false;
   if (open_) {
     if (Mix_Chunk* chunk = clip->MixerChunk()) {
       const int mixerChannel = static_cast<int>(index);
-      Mix_Volume(mixerChannel, MixerVolume(volume));
+      ApplyVolume(index);
       channel.mixing = Mix_PlayChannel(mixerChannel, chunk, loop ? -1 : 0) == mixerChannel;
       if (!channel.mixing) {
         log::Warning(fmt::format("[AUDIO] Cannot play the audio clip {} ({}); it plays silently", clip->name(),
@@ -149,7 +149,29 @@ AudioDevice::VoiceId AudioDevice::Play(const std::shared_ptr<const AudioClip>& c
 
 void AudioDevice::SetVolume(VoiceId voice, float volume) {
   size_t index = 0;
-  if (FindVoice(voice, &index) != nullptr && open_) Mix_Volume(static_cast<int>(index), MixerVolume(volume));
+  if (FindVoice(voice, &index) == nullptr) return;
+  channels_[index].volume = ClampVolume(volume);
+  ApplyVolume(index);
+}
+
+float AudioDevice::Volume(VoiceId voice) const {
+  size_t index = 0;
+  return FindVoice(voice, &index) != nullptr && Busy(index) ? channels_[index].volume : 0.0f;
+}
+
+float AudioDevice::HeardVolume(VoiceId voice) const { return muted_ ? 0.0f : Volume(voice); }
+
+void AudioDevice::SetMuted(bool muted) {
+  if (muted == muted_) return;
+  muted_ = muted;
+  for (size_t i = 0; i < channels_.size(); ++i) {
+    if (channels_[i].voice != 0) ApplyVolume(i);
+  }
+}
+
+void AudioDevice::ApplyVolume(size_t index) const {
+  if (!open_) return;
+  Mix_Volume(static_cast<int>(index), MixerVolume(muted_ ? 0.0f : channels_[index].volume));
 }
 
 void AudioDevice::Stop(VoiceId voice) {

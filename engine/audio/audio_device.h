@@ -10,7 +10,8 @@
 // runs), no SDL audio is touched at all. Every mode keeps the same behaviour: a voice counts
 // as playing for its clip's length (in unscaled time when silent), a looping voice until it
 // is stopped, and a new voice takes a free channel or, with all busy, the oldest one's.
-// Main thread only.
+// Muting silences every voice at once, those playing and those started while muted, without
+// changing their own volumes: unmuting gives each its volume back. Main thread only.
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,12 @@ class AudioDevice : public EngineSystem {
   // no length.
   VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop);
   void SetVolume(VoiceId voice, float volume);
+  // The voice's own volume (0..1); 0 for a voice that has ended or never was.
+  float Volume(VoiceId voice) const;
+  // What the voice is heard at: its own volume, or 0 while the device is muted.
+  float HeardVolume(VoiceId voice) const;
+  void SetMuted(bool muted);
+  bool Muted() const { return muted_; }
   void Stop(VoiceId voice);
   void StopAll();
   bool IsPlaying(VoiceId voice) const;
@@ -62,6 +69,7 @@ class AudioDevice : public EngineSystem {
   struct Channel {
     VoiceId voice = 0;
     std::shared_ptr<const AudioClip> clip;
+    float volume = 0.0f;   // the voice's own, clamped to 0..1
     double endTime = 0.0;  // unscaled time at which a silent, non-looping voice ends
     bool loop = false;
     bool mixing = false;  // the mixer plays it (otherwise it is only timed)
@@ -72,12 +80,15 @@ class AudioDevice : public EngineSystem {
   bool Busy(size_t index) const;
   const Channel* FindVoice(VoiceId voice, size_t* index) const;
   void Release(size_t index);
+  // Hands the channel's volume, muted or not, to the mixer.
+  void ApplyVolume(size_t index) const;
 
   Engine& engine_;
   bool open_ = false;
   std::string driver_;
   std::vector<Channel> channels_;
   VoiceId nextVoice_ = 1;
+  bool muted_ = false;
 };
 
 }  // namespace engine

@@ -9,6 +9,9 @@
 #include "game/core/level.h"
 #include "game/core/level_base_item.h"
 #include "game/core/level_manager.h"
+#include "game/core/music_player.h"
+#include "game/core/game_feedback.h"
+#include "game/core/sound_cue.h"
 #include "game/core/rig_types.h"
 
 namespace game {
@@ -22,6 +25,9 @@ void RegisterCoreTypes(engine::TypeRegistry& registry) {
   registry.AddComponent<Level>();
   registry.AddComponent<LevelManager>();
   registry.AddComponent<GameManager>();
+  registry.AddComponent<MusicPlayer>();
+  registry.AddComponent<GameFeedback>();
+  registry.AddComponent<SoundCue>();
   RegisterRigTypes(registry);
 }
 

@@ -28,6 +28,7 @@
 #include "game/core/configs.h"
 #include "game/core/currency.h"
 #include "game/core/level_manager.h"
+#include "game/core/music_player.h"
 #include "game/core/player.h"
 #include "game/core/star_flight.h"
 #include "game/props/end_block.h"
@@ -47,6 +48,7 @@ void GameManager::Describe(engine::TypeBuilder<GameManager>& type) {
   type.Field("levelManager", &GameManager::levelManager)
       .Field("player", &GameManager::player)
       .Field("tornado", &GameManager::tornado)
+      .Field("musicPlayer", &GameManager::musicPlayer)
       .Field("isSoundOn", &GameManager::isSoundOn)
       .Field("isHapticOn", &GameManager::isHapticOn)
       .Field("currentState", &GameManager::currentState)

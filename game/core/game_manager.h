@@ -55,6 +55,7 @@ class CollectableObject;
 class Configs;
 class EndBlock;
 class LevelManager;
+class MusicPlayer;
 class Player;
 class Prop;
 struct StarFlightSetup;
@@ -81,8 +82,7 @@ class GameManager : public engine::Component {
   engine::Ref<LevelManager> levelManager;
   engine::Ref<Player> player;
   engine::Ref<Tornado> tornado;
-  // TODO(core): `musicPlayer` (Ref<MusicPlayer>) goes here, after `tornado`, once the sound
-  // player exists; the game manager never calls it.
+  engine::Ref<MusicPlayer> musicPlayer;  // the scene's sound player; the game manager never calls it
   bool isSoundOn = true;   // flipped by the settings dialog; not persisted
   bool isHapticOn = true;  // likewise
   BlockState currentState = BlockState::DEFAULT;

@@ -220,8 +220,9 @@ engine::Routine EndBlock::CreateStack() {
       const float bounce = config.WallStackBounceDuration;
       engine::TweenPosition(*block, target, config.WallStackFallInterval)
           .SetEase(config.WallStackFallEaseMethod)
-          .OnComplete([block, punch, bounce] {
+          .OnComplete([block, punch, bounce, piece] {
             if (block) engine::TweenPunchScale(*block, punch, bounce, 1, 1.0f);
+            if (piece) piece->onLanded.Raise();
           });
     }
     co_await engine::WaitSeconds(static_cast<double>(config.WallStackFallInterval));

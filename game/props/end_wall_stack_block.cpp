@@ -14,7 +14,9 @@ namespace game {
 std::string MultiplierLabel(float multiplier) { return engine::Format(EndWallStackBlock::kLabelFormat, multiplier); }
 
 void EndWallStackBlock::Describe(engine::TypeBuilder<EndWallStackBlock>& type) {
-  type.Field("_textTemplate", &EndWallStackBlock::_textTemplate).Field("_textParent", &EndWallStackBlock::_textParent);
+  type.Field("_textTemplate", &EndWallStackBlock::_textTemplate)
+      .Field("_textParent", &EndWallStackBlock::_textParent)
+      .Field("onLanded", &EndWallStackBlock::onLanded);
 }
 
 void EndWallStackBlock::SetMultiplier(float multiplier) {

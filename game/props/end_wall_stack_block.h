@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/content/bound_event.h"
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -33,6 +34,8 @@ class EndWallStackBlock : public engine::Component {
 
   // The block's score multiplier (read and written freely; SetMultiplier also labels it).
   float Multiplier = 1.0f;
+  // Raised by the end block when this block's drop reaches its place (sounds bind to it).
+  engine::BoundEvent<> onLanded;
 
   // Sets Multiplier and shows it on a new label placed at _textParent.
   void SetMultiplier(float multiplier);

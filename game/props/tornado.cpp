@@ -24,7 +24,8 @@ namespace game {
 void Tornado::Describe(engine::TypeBuilder<Tornado>& type) {
   type.Field("_rangeCollider", &Tornado::_rangeCollider)
       .Field("_top", &Tornado::_top)
-      .Field("_player", &Tornado::_player);
+      .Field("_player", &Tornado::_player)
+      .Field("onSpitStart", &Tornado::onSpitStart);
 }
 
 // ---- Taking props ------------------------------------------------------------------------------
@@ -97,6 +98,7 @@ engine::Routine Tornado::SpitAnim(std::vector<engine::Ref<Prop>> props, std::vec
 
   const auto started = std::chrono::steady_clock::now();
   if (spitStartCb) spitStartCb();
+  onSpitStart.Raise();
   int32_t level = 0;
   size_t index = 0;
   while (index < count) {

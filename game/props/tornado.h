@@ -20,6 +20,7 @@
 #include <functional>
 #include <vector>
 
+#include "engine/content/bound_event.h"
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
@@ -46,6 +47,9 @@ class Tornado : public engine::Component {
   static constexpr float kSpitJumpPower = 14.0f;
 
   static void Describe(engine::TypeBuilder<Tornado>& type);
+
+  // Raised when a spit's first props leave, after the swell (sounds bind to it).
+  engine::BoundEvent<> onSpitStart;
 
   engine::Collider* RangeCollider() const { return _rangeCollider.Get(); }
   // The point at the top of the funnel; a script error when the scene sets none.

@@ -6,7 +6,10 @@
 #include "game/ui/hud_dialog.h"
 #include "game/ui/level_start_dialog.h"
 #include "game/ui/scene_transition.h"
+#include "game/ui/settings_button.h"
+#include "game/ui/settings_dialog.h"
 #include "game/ui/success_dialog.h"
+#include "game/ui/tab_controller.h"
 #include "game/ui/ui_dialog.h"
 
 namespace game {
@@ -19,6 +22,9 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.AddComponent<SuccessDialog>();
   registry.AddComponent<FailDialog>();
   registry.AddComponent<SceneTransition>();
+  registry.AddComponent<SettingsDialog>();
+  registry.AddComponent<SettingsButton>();
+  registry.AddComponent<TabController>();
 }
 
 }  // namespace game

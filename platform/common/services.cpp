@@ -18,6 +18,7 @@
 #include "platform/facebook/facebook_stand_in.h"
 #include "platform/firebase/firebase_stand_in.h"
 #include "platform/gameanalytics/gameanalytics_stand_in.h"
+#include "platform/haptics/haptics_stand_in.h"
 
 namespace platform {
 namespace {
@@ -29,12 +30,13 @@ struct AllSettings {
   int maxFileBytes = static_cast<int>(CallRecorder::kDefaultMaxFileBytes);
 };
 
-constexpr const char* kServices[] = {"firebase", "facebook", "appsflyer", "gameanalytics"};
+constexpr const char* kServices[] = {"firebase", "facebook", "appsflyer", "gameanalytics", "haptics"};
 
 CallRecorder& RecorderOf(std::string_view service) {
   if (service == "firebase") return firebase::Recorder();
   if (service == "facebook") return facebook::Recorder();
   if (service == "appsflyer") return appsflyer::Recorder();
+  if (service == "haptics") return haptics::Recorder();
   return gameanalytics::Recorder();
 }
 
@@ -165,6 +167,7 @@ void ResetServices() {
   facebook::Reset();
   appsflyer::Reset();
   gameanalytics::Reset();
+  haptics::Reset();
 }
 
 }  // namespace platform

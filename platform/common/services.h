@@ -4,6 +4,7 @@
 //
 // ConfigureServices(engine, dataDir), main thread, at start-up, outside a frame:
 //   - the stand-ins deliver their callbacks through this engine's main-thread queue;
+//   - the haptics stand-in (platform/haptics) records its pulses the same way, in haptics.jsonl;
 //   - the launch is counted in "<dataDir>/services/launch-count" (1 for the first launch that
 //     wrote there), and each stand-in appends the calls it receives, every line carrying that
 //     launch number, to "<dataDir>/services/<service>.jsonl", which is moved aside to

@@ -234,7 +234,10 @@ def end_wall():
     block = {"name": "WallBlock", "components": [
         {"type": "MeshRenderer", "fields": {"mesh": "Box", "material": mat("WallBlock"), "castShadows": False}},
         {"type": "EndWallStackBlock", "fields": {"_textTemplate": "templates/EndWall/MultiplierLabel",
-                                                  "_textParent": "WallBlock/Label Anchor"}}],
+                                                  "_textParent": "WallBlock/Label Anchor",
+                                                  "onLanded": [{"object": "WallBlock", "component": "SoundCue",
+                                                                "method": "Play", "args": ["land"]}]}},
+        {"type": "SoundCue"}],
         # On the front face (local -z), a little proud of it so the label is never hidden.
         "children": [{"name": "Label Anchor", "position": [0, 0, -0.52]}]}
     label = {"name": "MultiplierLabel", "components": [

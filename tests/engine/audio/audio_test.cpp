@@ -249,3 +249,37 @@ TEST_F(AudioTest, NoDeviceWarnsOnceAndPlaysNothing) {
 
 }  // namespace
 }  // namespace engine
+
+namespace engine {
+namespace {
+
+// Muting reaches the voices already playing and those started while muted, on both kinds of
+// device, and unmuting gives each its own volume back (volume changes made meanwhile count).
+TEST_F(AudioTest, MutingSilencesEveryVoiceAndUnmutingRestoresEachOwnVolume) {
+  for (const bool silent : {true, false}) {
+    SCOPED_TRACE(silent ? "silent device" : "dummy driver");
+    Engine engine;
+    AudioDevice& device = engine.AddSystem<AudioDevice>(engine, AudioDeviceSettings{.silent = silent});
+    const auto first = device.Play(whoosh_, 0.8f, false);
+    device.SetMuted(true);
+    const auto second = device.Play(pop_, 0.5f, false);
+    device.SetVolume(first, 0.6f);
+    EXPECT_TRUE(device.IsPlaying(first) && device.IsPlaying(second));
+    EXPECT_EQ(device.HeardVolume(first), 0.0f);
+    EXPECT_EQ(device.HeardVolume(second), 0.0f);
+    if (!silent) {
+      EXPECT_EQ(Mix_Volume(0, -1) + Mix_Volume(1, -1), 0);
+    }
+
+    device.SetMuted(false);
+    EXPECT_FLOAT_EQ(device.HeardVolume(first), 0.6f);
+    EXPECT_FLOAT_EQ(device.HeardVolume(second), 0.5f);
+    if (!silent) {
+      EXPECT_EQ(Mix_Volume(0, -1), 77);  // 0.6 of 128
+      EXPECT_EQ(Mix_Volume(1, -1), 64);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace engine
