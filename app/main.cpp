@@ -24,6 +24,7 @@
 #include <fmt/format.h>
 
 #include "app/modules.h"
+#include "app/recording_run.h"
 #include "app/window_loop.h"
 #include "engine/content/content.h"
 #include "engine/content/type_registry.h"
@@ -53,6 +54,7 @@ struct Options {
   std::string scene;       // empty: project.json's first scene
   std::string screenshot;  // empty: none
   std::string inputScript;  // empty: none
+  app::RecordingOptions recording;
 };
 
 std::atomic<bool> gStopRequested{false};
@@ -84,7 +86,23 @@ int CheckContent(const Options& options) {
                                               options.contentDir));
 }
 
-int Run(const Options& options) {
+int Run(Options options) {
+  // A replay sets the seed and the first scene before anything is made.
+  std::unique_ptr<app::ReplayPlayer> replay;
+  if (!options.recording.replayFile.empty()) {
+    std::string error;
+    replay = app::LoadReplay(options.recording, options.contentDir, error);
+    if (!replay) return Fail(kExitBadArguments, "cannot replay: " + error);
+    options.seed = replay->recording().header.seed;
+    options.scene = replay->recording().header.scene;
+  }
+  std::unique_ptr<app::Recorder> recorder;
+  if (!options.recording.recordFile.empty()) {
+    std::string error;
+    recorder = app::OpenRecorder(options.recording, options.contentDir, options.seed, error);
+    if (!recorder) return Fail(kExitBadArguments, error);
+  }
+
   std::error_code ec;
   const std::filesystem::path dataDirectory = engine::DataDirectory(
       options.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.dataDir));
@@ -105,6 +123,8 @@ int Run(const Options& options) {
     app::WindowOptions windowOptions;
     windowOptions.screenshotPath = options.screenshot;
     windowOptions.offscreen = !options.screenshot.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr;
+    windowOptions.recorder = recorder.get();
+    windowOptions.replay = replay.get();
     window = app::WindowLoop::Open(windowOptions, error);
     if (!window) return Fail(kExitNoWindow, "cannot open a window: " + error);
   }
@@ -129,17 +149,26 @@ int Run(const Options& options) {
 
   content.InstallSceneLoader();  // faults are logged as errors, on standard error
   const std::string& firstScene = options.scene.empty() ? content.Project().firstScene : options.scene;
+  if (replay) replay->Attach(engine);
+  if (recorder) recorder->Attach(engine, firstScene);
   if (!engine.LoadScene(firstScene)) return Fail(kExitFaultyContent, fmt::format("cannot load the scene \"{}\"", firstScene));
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
-  if (window) return window->Run(engine, options.frames, gStopRequested);
-  for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-    engine.RunFrame(engine::Time::kHeadlessFrame);  // exactly 1/60 s; never sleeps
-    if (engine.QuitRequested() || gStopRequested) break;
+  int code = kExitOk;
+  if (window) {
+    code = window->Run(engine, options.frames, gStopRequested);
+  } else if (replay) {
+    app::RunHeadlessReplay(engine, *replay, options.frames, gStopRequested);
+  } else {
+    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+      engine.RunFrame(engine::Time::kHeadlessFrame);  // exactly 1/60 s; never sleeps
+      if (engine.QuitRequested() || gStopRequested) break;
+    }
+    engine.NotifyQuit();
   }
-  engine.NotifyQuit();
-  return kExitOk;
+  if (recorder) recorder->Finish(engine.time().FrameCount());
+  return code;
 }
 
 }  // namespace
@@ -175,6 +204,7 @@ int main(int argc, char** argv) {
                  "Draw --frames N frames (default 1) of 1/60 s and write the last one to FILE as a PNG; "
                  "needs no display (SDL's offscreen driver, unless SDL_VIDEODRIVER is set)")
       ->type_name("FILE");
+  app::AddRecordingOptions(cli, options.recording);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
