@@ -27,6 +27,7 @@
 #include "app/recording_run.h"
 #include "app/window_loop.h"
 #include "engine/content/content.h"
+#include "engine/content/content_watcher.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -55,6 +56,7 @@ struct Options {
   std::string screenshot;  // empty: none
   std::string inputScript;  // empty: none
   app::RecordingOptions recording;
+  bool watch = false;  // take content changes while the game runs
 };
 
 std::atomic<bool> gStopRequested{false};
@@ -84,6 +86,18 @@ int CheckContent(const Options& options) {
   PrintFaults(faults);
   return Fail(kExitFaultyContent, fmt::format("{} content fault{} in {}", faults.size(), faults.size() == 1 ? "" : "s",
                                               options.contentDir));
+}
+
+// --watch: changes to the content folder reach the running game (content_watcher.h). Without
+// the kernel's change notifications the game runs on, unwatched, and says so.
+void WatchContent(engine::Engine& engine, engine::Content& content) {
+  auto& watcher = engine.AddSystem<engine::ContentWatcher>(content);
+  std::string error;
+  if (!watcher.Start(error)) {
+    engine::log::Warning(error + "; the game runs without taking content changes");
+  } else {
+    std::printf("tornado: watching %s for changes\n", content.Root().c_str());
+  }
 }
 
 int Run(Options options) {
@@ -139,6 +153,8 @@ int Run(Options options) {
   }
   app::AddModuleSystems(app::AppContext{engine, registry, content, prefs.get(), dataDirectory, options.headless,
                                         window ? &window->renderer() : nullptr});
+
+  if (options.watch) WatchContent(engine, content);
 
   if (!options.inputScript.empty()) {
     // Timed pointer and key events, played as if a player made them (faults are logged).
@@ -205,6 +221,9 @@ int main(int argc, char** argv) {
                  "needs no display (SDL's offscreen driver, unless SDL_VIDEODRIVER is set)")
       ->type_name("FILE");
   app::AddRecordingOptions(cli, options.recording);
+  cli.add_flag("--watch", options.watch,
+               "Take changes to the content folder while the game runs: the tuning asset at the next frame, "
+               "levels and templates at the next load of the scene");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
