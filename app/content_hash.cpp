@@ -1,12 +1,12 @@
 #include "app/content_hash.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <system_error>
 #include <vector>
-
-#include <fmt/format.h>
 
 namespace app {
 

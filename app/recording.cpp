@@ -1,8 +1,8 @@
 #include "app/recording.h"
 
-#include <span>
-
 #include <fmt/format.h>
+
+#include <span>
 
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -57,7 +57,10 @@ std::unique_ptr<Recorder> Recorder::Open(const std::filesystem::path& file, cons
 }
 
 Recorder::Recorder(std::filesystem::path file, std::ofstream out, const RecordingHeader& header)
-    : file_(std::move(file)), out_(std::move(out)), header_(header), screen_(engine::ui::UiSystem::kDefaultScreenSize) {}
+    : file_(std::move(file)),
+      out_(std::move(out)),
+      header_(header),
+      screen_(engine::ui::UiSystem::kDefaultScreenSize) {}
 
 Recorder::~Recorder() = default;
 

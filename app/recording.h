@@ -19,18 +19,17 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <glm/vec2.hpp>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <glm/vec2.hpp>
 
 #include "app/recording_file.h"
 
 namespace engine {
 class Engine;
 class Time;
-}
+}  // namespace engine
 
 namespace app {
 

@@ -1,10 +1,10 @@
 #include "app/recording_file.h"
 
+#include <fmt/format.h>
+
 #include <cmath>
 #include <fstream>
 #include <limits>
-
-#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/core/message_text.h"
@@ -116,7 +116,8 @@ PlatformEvent ReadEvent(const Json& json, const std::string& where) {
                            std::numeric_limits<std::int64_t>::max());
   event.width = static_cast<int>(ReadInt(json, "width", where, 0, kMaxScreenSide));
   event.height = static_cast<int>(ReadInt(json, "height", where, 0, kMaxScreenSide));
-  event.timestampMs = static_cast<std::uint32_t>(ReadInt(json, "ms", where, 0, std::numeric_limits<std::uint32_t>::max()));
+  event.timestampMs =
+      static_cast<std::uint32_t>(ReadInt(json, "ms", where, 0, std::numeric_limits<std::uint32_t>::max()));
   if (const Json* repeat = Field(json, "repeat")) {
     if (!repeat->is_boolean()) Fail(fmt::format("{}/repeat: expected true or false, got {}", where, Quoted(*repeat)));
     event.repeat = repeat->get<bool>();
@@ -239,7 +240,8 @@ std::optional<Recording> Recording::Parse(std::string_view text, std::string_vie
         OnlyFields(json, {"end"}, "");
         recording.end = ReadCount(*end, "end", 0);
         const std::int64_t last = recording.frames.empty() ? 0 : recording.frames.back().frame;
-        if (recording.end < last) Fail(fmt::format("end: the run cannot end at {} after frame {}", recording.end, last));
+        if (recording.end < last)
+          Fail(fmt::format("end: the run cannot end at {} after frame {}", recording.end, last));
         haveEnd = true;
       } else if (Field(json, "frame") != nullptr) {
         recording.frames.push_back(ReadFrame(json, recording.frames.empty() ? 0 : recording.frames.back().frame));
@@ -293,7 +295,12 @@ std::string FrameLine(const RecordedFrame& frame) {
   std::string line = fmt::format("{{\"frame\": {}", frame.frame);
   if (frame.dt) line += ", \"dt\": " + Json(*frame.dt).dump();  // shortest round-trip text
   if (frame.screen) line += fmt::format(", \"screen\": [{}, {}]", frame.screen->x, frame.screen->y);
-  if (!frame.pauses.empty()) line += ", \"pause\": " + Json(frame.pauses).dump();
+  if (!frame.pauses.empty()) {
+    line += ", \"pause\": [";
+    for (size_t i = 0; i < frame.pauses.size(); ++i)
+      line += (i == 0 ? "" : ", ") + std::string(frame.pauses[i] ? "true" : "false");
+    line += "]";
+  }
   if (!frame.events.empty()) {
     line += ", \"events\": [";
     for (size_t i = 0; i < frame.events.size(); ++i) {

@@ -1,7 +1,8 @@
 #include "app/recording_run.h"
 
-#include <CLI/CLI.hpp>
 #include <fmt/format.h>
+
+#include <CLI/CLI.hpp>
 
 #include "app/content_hash.h"
 #include "engine/core/time.h"

@@ -1,5 +1,6 @@
 #include "engine/content/content_watcher.h"
 
+#include <fmt/format.h>
 #include <sys/inotify.h>
 #include <unistd.h>
 
@@ -8,8 +9,6 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-
-#include <fmt/format.h>
 
 #include "engine/content/content.h"
 #include "engine/core/log.h"
@@ -54,8 +53,8 @@ void ContentWatcher::WatchTree(const std::string& folder, std::vector<std::strin
   const std::filesystem::path path = folder.empty() ? content_.Root() : content_.Root() / folder;
   const int wd = ::inotify_add_watch(fd_, path.c_str(), kFileEvents | kFolderEvents | IN_ONLYDIR);
   if (wd < 0) {
-    log::Warning(fmt::format("[CONTENT] Cannot watch {}: {}; its changes are not taken", path.string(),
-                             std::strerror(errno)));
+    log::Warning(
+        fmt::format("[CONTENT] Cannot watch {}: {}; its changes are not taken", path.string(), std::strerror(errno)));
     return;
   }
   folders_[wd] = folder;

@@ -1,6 +1,7 @@
 // Recording runs of the shipped game and replaying them through the built binary: the replay
 // writes the same log (less wall-clock figures) and leaves the same preference store, headless
 // or windowed, and refuses recordings it cannot reproduce with exit code 2.
+#include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
 
@@ -11,8 +12,6 @@
 #include <regex>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 namespace {
 
@@ -37,7 +36,9 @@ std::map<std::string, std::string> StoreRows(const fs::path& file) {
   sqlite3_stmt* rowsQuery = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT key, type, quote(value) FROM preferences", -1, &rowsQuery, nullptr) == SQLITE_OK) {
     while (sqlite3_step(rowsQuery) == SQLITE_ROW) {
-      const auto text = [&](int column) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(rowsQuery, column))); };
+      const auto text = [&](int column) {
+        return std::string(reinterpret_cast<const char*>(sqlite3_column_text(rowsQuery, column)));
+      };
       rows[text(0)] = "(" + text(1) + ") " + text(2);
     }
   }
@@ -103,8 +104,8 @@ class RecordingTest : public testing::Test {
 };
 
 TEST_F(RecordingTest, AReplayOfAScriptedHeadlessRunWritesTheSameLogAndLeavesTheSameStore) {
-  ASSERT_EQ(Run("recorded", "--headless --frames 900 --seed 11 --input " + Path("play.json") + " --record " +
-                                Path("run.jsonl")),
+  ASSERT_EQ(Run("recorded",
+                "--headless --frames 900 --seed 11 --input " + Path("play.json") + " --record " + Path("run.jsonl")),
             0)
       << err;
   const std::string recording = Slurp(dir / "run.jsonl");

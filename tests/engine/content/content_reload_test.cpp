@@ -17,16 +17,15 @@ class ContentReloadTest : public ContentFixture {
  protected:
   void SetUp() override {
     ContentFixture::SetUp();
-    root = WriteContent("live", {{"assets/Tuning.json", kTuning},
-                                 {"templates/Part.json", R"({"name": "Part", "components": [
+    root = WriteContent("live",
+                        {{"assets/Tuning.json", kTuning},
+                         {"templates/Part.json", R"({"name": "Part", "components": [
                                     {"type": "Mover", "fields": {"count": 1, "tuning": "assets/Tuning"}}]})"},
-                                 {"templates/Whole.json",
-                                  R"({"name": "Whole", "children": [{"template": "templates/Part"}]})"},
-                                 {"scenes/Main.json", R"({"objects": [{"name": "A"}]})"}});
+                         {"templates/Whole.json", R"({"name": "Whole", "children": [{"template": "templates/Part"}]})"},
+                         {"scenes/Main.json", R"({"objects": [{"name": "A"}]})"}});
     Open(root);
-    reloads = content->AssetReloaded.Add([this](const std::string& path, const void* asset) {
-      reloaded.emplace_back(path, asset);
-    });
+    reloads = content->AssetReloaded.Add(
+        [this](const std::string& path, const void* asset) { reloaded.emplace_back(path, asset); });
   }
   void Rewrite(const std::string& path, const std::string& text) { app.Write("live/" + path, text); }
   static int32_t CountOf(const engine::Template& t) {
@@ -83,8 +82,10 @@ TEST_F(ContentReloadTest, AChangeThatFailsIsReportedWithItsPlaceAndChangesNothin
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text ? c.text : "removed");
-    if (c.text != nullptr) Rewrite(c.file, c.text);
-    else app.Remove("live/" + std::string(c.file));
+    if (c.text != nullptr)
+      Rewrite(c.file, c.text);
+    else
+      app.Remove("live/" + std::string(c.file));
     const std::string faults = engine::ToString(content->ReloadFile(c.file));
     EXPECT_NE(faults.find(c.fault), std::string::npos) << faults;
     EXPECT_EQ(tuning->Speed, 2.0f);

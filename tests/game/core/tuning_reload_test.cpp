@@ -1,12 +1,12 @@
 // Tuning the shipped game while it runs headless, as --watch does: a saved Configs asset sets
 // the stage's forward speed from the next frame, and a level saved broken is reported while
 // the run goes on, the next load of "Main" building the level it had.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #include "engine/content/content.h"
 #include "engine/content/content_watcher.h"
@@ -66,7 +66,8 @@ class TuningReloadTest : public ::testing::Test {
 TEST_F(TuningReloadTest, ASavedConfigsSetsTheForwardSpeedOfTheStageFromTheNextFrame) {
   EXPECT_FLOAT_EQ(ThePlayer().speedZ, 6.0f);  // TornadoSpeedMin at stage 0
   const float before = Advance(30);
-  app.Write("assets/Configs.json", Replaced(Shipped("assets/Configs.json"), "\"TornadoSpeedMin\": 6", "\"TornadoSpeedMin\": 9"));
+  app.Write("assets/Configs.json",
+            Replaced(Shipped("assets/Configs.json"), "\"TornadoSpeedMin\": 6", "\"TornadoSpeedMin\": 9"));
   EXPECT_FLOAT_EQ(ThePlayer().speedZ, 6.0f);
   app.Frames(1);
   EXPECT_FLOAT_EQ(ThePlayer().speedZ, 9.0f);
@@ -76,8 +77,8 @@ TEST_F(TuningReloadTest, ASavedConfigsSetsTheForwardSpeedOfTheStageFromTheNextFr
 }
 
 TEST_F(TuningReloadTest, ALevelSavedBrokenIsReportedAndTheGameGoesOnWithTheLevelItHad) {
-  app.Write("templates/Levels/Level1.json",
-            Replaced(Shipped("templates/Levels/Level1.json"), "\"TotalLevelLenght\": 90.0", "\"TotalLevelLenght\": \"long\""));
+  app.Write("templates/Levels/Level1.json", Replaced(Shipped("templates/Levels/Level1.json"),
+                                                     "\"TotalLevelLenght\": 90.0", "\"TotalLevelLenght\": \"long\""));
   app.Frames(1);
   const auto errors = app.log.Lines(engine::LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
