@@ -429,8 +429,12 @@ std::vector<ContentFault> Content::ReloadFile(std::string_view file) {
     return faults;
   }
   std::vector<ContentFault> faults = ReloadEntry(contentPath);
-  if (faults.empty()) {
-    // What placed the template holds a copy of the old one; what named the asset still holds it.
+  auto reloaded = cache_.find(contentPath);
+  const bool changedInPlace = reloaded != cache_.end() && reloaded->second->asset.value;
+  if (faults.empty() && !changedInPlace) {
+    // What placed the template holds a copy of the old one (or failed for want of it), and
+    // what named it holds the old one itself. Holders of an asset need nothing: it changed in
+    // place.
     for (const std::string& dependent : DependentsOf(contentPath)) {
       auto it = cache_.find(dependent);
       if (it == cache_.end()) continue;

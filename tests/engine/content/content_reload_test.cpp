@@ -109,6 +109,16 @@ TEST_F(ContentReloadTest, AChangedTemplateReachesTheNextLoadThroughTheTemplatesT
   EXPECT_EQ(CountOf(*whole), 1) << "a holder of the old template keeps it whole";
 }
 
+TEST_F(ContentReloadTest, ATemplateMendedAfterFailingLetsWhatPlacesItLoad) {
+  Rewrite("templates/Part.json", R"({"name": "Part", "components": [{"type": "Nope"}]})");
+  EXPECT_FALSE(content->LoadTemplate("templates/Whole"));
+  Rewrite("templates/Part.json", R"({"name": "Part", "components": [{"type": "Mover", "fields": {"count": 4}}]})");
+  EXPECT_EQ(engine::ToString(content->ReloadFile("templates/Part.json")), "");
+  auto whole = content->LoadTemplate("templates/Whole");
+  ASSERT_TRUE(whole);
+  EXPECT_EQ(CountOf(*whole), 4);
+}
+
 TEST_F(ContentReloadTest, TheWatcherTakesASavedFileAtTheNextFrameAndLogsAFaultyOne) {
   auto tuning = content->LoadAsset<TuningAsset>("assets/Tuning");
   ASSERT_TRUE(tuning);
