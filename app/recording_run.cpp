@@ -17,7 +17,10 @@ void AddRecordingOptions(CLI::App& cli, RecordingOptions& options) {
       cli.add_option("--replay", options.replayFile, "Play a recording back, frame for frame, headless or in a window")
           ->check(CLI::ExistingFile)
           ->type_name("FILE");
-  for (const char* taken : {"--seed", "--scene", "--input"}) replay->excludes(taken);
+  // The recording's own seed, scene and input: a replay takes no other (nor a steering bot).
+  for (const char* taken : {"--seed", "--scene", "--input", "--bot"}) {
+    if (CLI::Option* option = cli.get_option_no_throw(taken)) replay->excludes(option);
+  }
   cli.add_flag("--force", options.force, "With --replay: play a recording made with other content");
 }
 

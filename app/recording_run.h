@@ -28,8 +28,8 @@ struct RecordingOptions {
   bool force = false;      // replay a recording made with other content
 };
 
-// Adds --record, --replay and --force; --replay excludes --seed, --scene and --input, which
-// the recording sets or replaces, so `cli` must have those already.
+// Adds --record, --replay and --force; --replay excludes --seed, --scene, --input and --bot,
+// which the recording sets or replaces, when `cli` has them already.
 void AddRecordingOptions(CLI::App& cli, RecordingOptions& options);
 
 // The replay of --replay, checked against the content folder; null (with `error`) on a fault.
