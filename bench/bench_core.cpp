@@ -33,8 +33,27 @@ void BM_IdleFrame(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
+// Unloading a scene of `range(0)` root objects (one component each): linear in the roots, so
+// the time per root stays flat from 20,000 to 200,000.
+void BM_UnloadRoots(benchmark::State& state) {
+  engine::Engine engine;
+  engine.SetSceneLoader([](engine::Engine&, engine::Scene&) { return true; });
+  const auto total = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    engine.LoadScene("Bench");
+    for (int i = 0; i < total; ++i) engine.CreateObject("Prop").AddComponent<Idle>();
+    state.ResumeTiming();
+    engine.LoadScene("Empty");
+  }
+  state.counters["per_root"] =
+      benchmark::Counter(static_cast<double>(total) * static_cast<double>(state.iterations()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(BM_UnloadRoots)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ResumeFrameRoutines)->Arg(10000);
 BENCHMARK(BM_TimerRoutines)->Arg(10000);
 BENCHMARK(BM_IdleFrame)->Arg(100)->Arg(10000);

@@ -49,7 +49,9 @@ std::string FieldReader::Path() const {
       out += std::to_string(s.index);
       continue;
     }
-    for (char c : s.key) {  // JSON pointer escapes
+    // JSON pointer escapes; a key from outside is quoted short (a 16 MB key would make every
+    // fault under it 16 MB).
+    for (char c : MessageText(s.key)) {
       if (c == '~') {
         out += "~0";
       } else if (c == '/') {

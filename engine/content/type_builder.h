@@ -47,6 +47,38 @@ template <typename... P>
 std::string SignatureText() {
   return QualifiedTypeName(PrettyName<void(P...)>());
 }
+template <typename... P>
+std::vector<TypeNameInfo> TypeNames() {
+  return {TypeNameInfo{std::type_index(typeid(P)), QualifiedNameOf<std::remove_cvref_t<P>>()}...};
+}
+template <typename F>
+struct EventArguments {
+  static constexpr bool kIsEvent = false;
+  static std::vector<TypeNameInfo> Get() { return {}; }
+};
+template <typename... Args>
+struct EventArguments<BoundEvent<Args...>> {
+  static constexpr bool kIsEvent = true;
+  static std::vector<TypeNameInfo> Get() { return TypeNames<Args...>(); }
+};
+}  // namespace detail
+
+template <typename T>
+const TypeInfo& ValueTypeInfo();
+
+namespace detail {
+// The value type a field of type F reads (F itself, or the element of a list); void for none.
+template <typename F>
+struct ValueTypeOf {
+  using Type = void;
+};
+template <typename F>
+  requires(Describable<F> && !std::is_base_of_v<Component, F> && !HasFromJson<F>)
+struct ValueTypeOf<F> {
+  using Type = F;
+};
+template <typename F>
+struct ValueTypeOf<std::vector<F>> : ValueTypeOf<F> {};
 }  // namespace detail
 
 template <typename T>
@@ -66,6 +98,12 @@ class TypeBuilder {
     FieldInfo f;
     f.name = std::string(name);
     f.expected = Codec::Expected();
+    f.type = std::type_index(typeid(F));
+    f.isEvent = detail::EventArguments<F>::kIsEvent;
+    f.eventArguments = detail::EventArguments<F>::Get();
+    if constexpr (!std::is_void_v<typename detail::ValueTypeOf<F>::Type>) {
+      f.valueType = [] { return &ValueTypeInfo<typename detail::ValueTypeOf<F>::Type>(); };
+    }
     f.read = [member](FieldReader& r, const JsonValue& j, void* object) {
       return r.Read(j, static_cast<T*>(object)->*member);
     };
@@ -129,7 +167,11 @@ class TypeBuilder {
     m.name = std::string(name);
     m.signature = std::type_index(typeid(void(P...)));
     m.signatureText = detail::SignatureText<P...>();
-    if constexpr ((detail::Fixable<P> && ...)) m.bindArguments = detail::MakeArgumentBinder<P...>(m.name, invoker);
+    m.parameters = detail::TypeNames<P...>();
+    if constexpr ((detail::Fixable<P> && ...)) {
+      m.bindArguments = detail::MakeArgumentBinder<P...>(m.name, invoker);
+      m.argumentForms = {detail::FixedParameter<P>::Expected()...};
+    }
     m.invoker = std::move(invoker);
     info_->methods.push_back(std::move(m));
     return *this;

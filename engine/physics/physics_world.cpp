@@ -80,18 +80,35 @@ class PairDispatcher final : public btCollisionDispatcher {
     if (a->m_index >= 0 || b->m_index >= 0) {
       const ColliderRecord* ca = impl_.ColliderOfSide(*a->getCollisionObject(), a->m_index);
       const ColliderRecord* cb = impl_.ColliderOfSide(*b->getCollisionObject(), b->m_index);
-      if (ca != nullptr && cb != nullptr && impl_.ColliderPairFiltered(*ca, *cb)) {
-        btCollisionAlgorithmConstructionInfo info;
-        info.m_dispatcher1 = this;
-        info.m_manifold = shared;
-        return new (allocateCollisionAlgorithm(sizeof(btEmptyAlgorithm))) btEmptyAlgorithm(info);
+      if (ca != nullptr && cb != nullptr && impl_.ColliderPairFiltered(*ca, *cb)) return Empty(shared);
+    }
+    // Bodies piled in one place touch pairwise: 2,000 of them would make two million contact
+    // manifolds (gigabytes, and seconds a step). Past the cap, new pairs are left out until
+    // their boxes part, with one warning.
+    if (shared == nullptr && type == BT_CONTACT_POINT_ALGORITHMS && getNumManifolds() >= kMaxTouchingPairs) {
+      if (!warnedOfPileUp_) {
+        warnedOfPileUp_ = true;
+        log::Warning(fmt::format("[PHYSICS] More than {} pairs of colliders touch at once (bodies piled in one "
+                                 "place?); further pairs are left out until they part",
+                                 kMaxTouchingPairs));
       }
+      return Empty(nullptr);
     }
     return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
   }
 
+  static constexpr int kMaxTouchingPairs = 65536;
+
  private:
+  btCollisionAlgorithm* Empty(btPersistentManifold* shared) {
+    btCollisionAlgorithmConstructionInfo info;
+    info.m_dispatcher1 = this;
+    info.m_manifold = shared;
+    return new (allocateCollisionAlgorithm(sizeof(btEmptyAlgorithm))) btEmptyAlgorithm(info);
+  }
+
   PhysicsWorld::Impl& impl_;
+  bool warnedOfPileUp_ = false;
 };
 
 void PreTick(btDynamicsWorld* world, btScalar dt) {

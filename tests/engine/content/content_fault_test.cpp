@@ -279,5 +279,22 @@ TEST_F(ContentLoadTest, TemplatesPlacedInTemplatesAreBoundedAndCyclesNamed) {
   EXPECT_TRUE(cycleNamed);
 }
 
+TEST_F(ContentLoadTest, LongOrControlLadenNamesAreQuotedShortInFaults) {
+  const std::string huge(1 << 20, 'k');
+  Open(WriteContent("LongNames", {{"project.json", "{}"},
+                                  {"scenes/Main.json", R"({"objects": [{"name": "A", ")" + huge +
+                                                           R"(": 1, "components": [{"type": "No\u0000pe"}]}]})"}}));
+  content->InstallSceneLoader();
+  engine::CaptureLog log;
+  EXPECT_FALSE(engine.LoadScene("Main"));
+  std::vector<std::string> faults;
+  for (const auto& f : content->LastFaults()) faults.push_back(f.ToString());
+  ASSERT_EQ(faults.size(), 2u);
+  EXPECT_NE(faults[0].find("unknown key \"kkkk"), std::string::npos);
+  EXPECT_NE(faults[0].find("... (1048576 bytes)"), std::string::npos);
+  EXPECT_EQ(faults[1], "scenes/Main.json: /objects/0/components/0/type: unknown type \"No\\u0000pe\"");
+  for (const auto& line : log.Lines()) EXPECT_LT(line.size(), 400u);
+}
+
 }  // namespace
 }  // namespace content_test
