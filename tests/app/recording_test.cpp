@@ -1,6 +1,7 @@
 // Recording runs of the shipped game and replaying them through the built binary: the replay
-// writes the same log (less wall-clock figures) and leaves the same preference store, headless
-// or windowed, and refuses recordings it cannot reproduce with exit code 2.
+// writes the same log (less wall-clock figures) and run report and leaves the same preference
+// store, headless or windowed, scripted or played by the bot, and refuses recordings it cannot
+// reproduce with exit code 2.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -79,8 +80,10 @@ class RecordingTest : public testing::Test {
 
   // A run's log as a replay must reproduce it: the data folder named alike, the one wall-clock
   // figure (how long the spit took) and the window's description of its GL driver left out.
-  std::string Log(const std::string& data) {
+  std::string Log(const std::string& data, bool withoutBot = false) {
     std::string log = Slurp(dir / (data + ".log"));
+    // The bot narrates its presses; a replay plays them without it.
+    if (withoutBot) log = std::regex_replace(log, std::regex(R"(\[info\] \[BOT\] [^\n]*\n)"), "");
     for (size_t at; (at = log.find((dir / data).string())) != std::string::npos;) {
       log.replace(at, (dir / data).string().size(), "<data>");
     }
@@ -104,8 +107,8 @@ class RecordingTest : public testing::Test {
 };
 
 TEST_F(RecordingTest, AReplayOfAScriptedHeadlessRunWritesTheSameLogAndLeavesTheSameStore) {
-  ASSERT_EQ(Run("recorded",
-                "--headless --frames 900 --seed 11 --input " + Path("play.json") + " --record " + Path("run.jsonl")),
+  ASSERT_EQ(Run("recorded", "--headless --frames 900 --seed 11 --input " + Path("play.json") + " --record " +
+                                Path("run.jsonl") + " --report " + Path("recorded.json")),
             0)
       << err;
   const std::string recording = Slurp(dir / "run.jsonl");
@@ -117,7 +120,10 @@ TEST_F(RecordingTest, AReplayOfAScriptedHeadlessRunWritesTheSameLogAndLeavesTheS
       << recording;
   EXPECT_NE(recording.find("{\"end\": 900}\n"), std::string::npos) << recording;
 
-  ASSERT_EQ(Run("replayed", "--headless --replay " + Path("run.jsonl")), 0) << err;
+  ASSERT_EQ(Run("replayed", "--headless --replay " + Path("run.jsonl") + " --report " + Path("replayed.json")), 0)
+      << err;
+  EXPECT_NE(Slurp(dir / "recorded.json").find("\"outcome\": \"quit\""), std::string::npos);
+  EXPECT_EQ(Slurp(dir / "replayed.json"), Slurp(dir / "recorded.json"));
   const std::string log = Log("recorded");
   EXPECT_NE(log.find("[CONSENT] OPT-IN"), std::string::npos);
   EXPECT_NE(log.find("[BLOCK ENTER] Disabling the block Block 3"), std::string::npos) << "the run went along";
@@ -129,20 +135,47 @@ TEST_F(RecordingTest, AReplayOfAScriptedHeadlessRunWritesTheSameLogAndLeavesTheS
   EXPECT_EQ(Slurp(dir / "again.jsonl"), recording);
 }
 
+TEST_F(RecordingTest, ABotRunReplaysWithoutTheBotToTheSameLogReportAndStore) {
+  ASSERT_EQ(Run("recorded", "--headless --bot --runs 1 --seed 3 --record " + Path("run.jsonl") + " --report " +
+                                Path("recorded.json")),
+            0)
+      << err;
+  ASSERT_EQ(Run("replayed", "--headless --runs 1 --replay " + Path("run.jsonl") + " --report " + Path("replayed.json")),
+            0)
+      << err;
+  const std::string report = Slurp(dir / "recorded.json");
+  EXPECT_NE(report.find("\"outcome\": \"success\""), std::string::npos) << report;
+  EXPECT_EQ(Slurp(dir / "replayed.json"), report);
+  EXPECT_NE(Log("recorded").find("[BOT] Pressing"), std::string::npos);
+  EXPECT_EQ(Log("replayed"), Log("recorded", true));
+  EXPECT_EQ(Store("replayed"), Store("recorded"));
+  EXPECT_EQ(Run("both", "--headless --bot --replay " + Path("run.jsonl")), 2) << "a replay takes no bot";
+}
+
 TEST_F(RecordingTest, AWindowedRunReplaysWithItsRealFrameTimesHeadlessOrInAWindow) {
   const std::string offscreen = "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0";
-  ASSERT_EQ(Run("recorded", "--frames 240 --input " + Path("play.json") + " --record " + Path("run.jsonl"), offscreen),
+  ASSERT_EQ(Run("recorded",
+                "--frames 240 --input " + Path("play.json") + " --record " + Path("run.jsonl") + " --report " +
+                    Path("recorded.json"),
+                offscreen),
             0)
       << err;
   const std::string recording = Slurp(dir / "run.jsonl");
   EXPECT_NE(recording.find("\"dt\": "), std::string::npos) << "real frame times differ from 1/60 s\n" << recording;
 
-  ASSERT_EQ(Run("headless", "--headless --replay " + Path("run.jsonl")), 0) << err;
-  EXPECT_EQ(Log("headless"), Log("recorded"));
-  EXPECT_EQ(Store("headless"), Store("recorded"));
-  ASSERT_EQ(Run("windowed", "--replay " + Path("run.jsonl"), offscreen), 0) << err;
-  EXPECT_EQ(Log("windowed"), Log("recorded"));
-  EXPECT_EQ(Store("windowed"), Store("recorded"));
+  for (const char* replay : {"headless", "windowed"}) {
+    SCOPED_TRACE(replay);
+    const bool headless = std::string(replay) == "headless";
+    ASSERT_EQ(Run(replay,
+                  std::string(headless ? "--headless " : "") + "--replay " + Path("run.jsonl") + " --report " +
+                      Path(std::string(replay) + ".json"),
+                  headless ? "" : offscreen),
+              0)
+        << err;
+    EXPECT_EQ(Log(replay), Log("recorded"));
+    EXPECT_EQ(Store(replay), Store("recorded"));
+    EXPECT_EQ(Slurp(dir / (std::string(replay) + ".json")), Slurp(dir / "recorded.json"));
+  }
 }
 
 TEST_F(RecordingTest, ARecordingThatCannotBeReproducedIsRefusedWithExitCodeTwo) {
