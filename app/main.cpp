@@ -25,9 +25,11 @@
 #include <nlohmann/json.hpp>
 
 #include "app/modules.h"
+#include "app/recording_run.h"
 #include "app/run_options.h"
 #include "app/window_loop.h"
 #include "engine/content/content.h"
+#include "engine/content/content_watcher.h"
 #include "engine/content/type_reference.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
@@ -59,6 +61,8 @@ struct Options {
   bool listTypes = false;
   std::string format = "markdown";  // of --list-types: markdown or json
   app::RunOptions run;      // --bot, --bot-reward, --report, --runs
+  app::RecordingOptions recording;
+  bool watch = false;  // take content changes while the game runs
 };
 
 std::atomic<bool> gStopRequested{false};
@@ -100,7 +104,35 @@ int ListTypes(const Options& options) {
   return kExitOk;
 }
 
-int Run(const Options& options) {
+// --watch: changes to the content folder reach the running game (content_watcher.h). Without
+// the kernel's change notifications the game runs on, unwatched, and says so.
+void WatchContent(engine::Engine& engine, engine::Content& content) {
+  auto& watcher = engine.AddSystem<engine::ContentWatcher>(content);
+  std::string error;
+  if (!watcher.Start(error)) {
+    engine::log::Warning(error + "; the game runs without taking content changes");
+  } else {
+    std::printf("tornado: watching %s for changes\n", content.Root().c_str());
+  }
+}
+
+int Run(Options options) {
+  // A replay sets the seed and the first scene before anything is made.
+  std::unique_ptr<app::ReplayPlayer> replay;
+  if (!options.recording.replayFile.empty()) {
+    std::string error;
+    replay = app::LoadReplay(options.recording, options.contentDir, error);
+    if (!replay) return Fail(kExitBadArguments, "cannot replay: " + error);
+    options.seed = replay->recording().header.seed;
+    options.scene = replay->recording().header.scene;
+  }
+  std::unique_ptr<app::Recorder> recorder;
+  if (!options.recording.recordFile.empty()) {
+    std::string error;
+    recorder = app::OpenRecorder(options.recording, options.contentDir, options.seed, error);
+    if (!recorder) return Fail(kExitBadArguments, error);
+  }
+
   std::error_code ec;
   const std::filesystem::path dataDirectory = engine::DataDirectory(
       options.dataDir.empty() ? std::nullopt : std::optional<std::filesystem::path>(options.dataDir));
@@ -121,6 +153,8 @@ int Run(const Options& options) {
     app::WindowOptions windowOptions;
     windowOptions.screenshotPath = options.screenshot;
     windowOptions.offscreen = !options.screenshot.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr;
+    windowOptions.recorder = recorder.get();
+    windowOptions.replay = replay.get();
     window = app::WindowLoop::Open(windowOptions, error);
     if (!window) return Fail(kExitNoWindow, "cannot open a window: " + error);
   }
@@ -136,6 +170,8 @@ int Run(const Options& options) {
   app::AddModuleSystems(app::AppContext{engine, registry, content, prefs.get(), dataDirectory, options.headless,
                                         window ? &window->renderer() : nullptr});
 
+  if (options.watch) WatchContent(engine, content);
+
   if (!options.inputScript.empty()) {
     // Timed pointer and key events, played as if a player made them (faults are logged).
     auto script = engine::ScriptedInput::Load(options.inputScript);
@@ -147,17 +183,26 @@ int Run(const Options& options) {
 
   content.InstallSceneLoader();  // faults are logged as errors, on standard error
   const std::string& firstScene = options.scene.empty() ? content.Project().firstScene : options.scene;
+  if (replay) replay->Attach(engine);
+  if (recorder) recorder->Attach(engine, firstScene);
   if (!engine.LoadScene(firstScene)) return Fail(kExitFaultyContent, fmt::format("cannot load the scene \"{}\"", firstScene));
 
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
-  if (window) return window->Run(engine, options.frames, gStopRequested);
-  for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
-    engine.RunFrame(engine::Time::kHeadlessFrame);  // exactly 1/60 s; never sleeps
-    if (engine.QuitRequested() || gStopRequested) break;
+  int code = kExitOk;
+  if (window) {
+    code = window->Run(engine, options.frames, gStopRequested);
+  } else if (replay) {
+    app::RunHeadlessReplay(engine, *replay, options.frames, gStopRequested);
+  } else {
+    for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+      engine.RunFrame(engine::Time::kHeadlessFrame);  // exactly 1/60 s; never sleeps
+      if (engine.QuitRequested() || gStopRequested) break;
+    }
+    engine.NotifyQuit();
   }
-  engine.NotifyQuit();
-  return kExitOk;
+  if (recorder) recorder->Finish(engine.time().FrameCount());
+  return code;
 }
 
 }  // namespace
@@ -201,6 +246,10 @@ int main(int argc, char** argv) {
       ->needs(listTypes)
       ->capture_default_str();
   app::AddRunOptions(cli, options.run);
+  app::AddRecordingOptions(cli, options.recording);
+  cli.add_flag("--watch", options.watch,
+               "Take changes to the content folder while the game runs: the tuning asset at the next frame, "
+               "levels and templates at the next load of the scene");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

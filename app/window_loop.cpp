@@ -1,11 +1,13 @@
 #include "app/window_loop.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
 
 #include <fmt/format.h>
 
+#include "app/recording.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -63,6 +65,9 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
   using engine::render::PlatformEventType;
   Impl& w = *impl_;
   const bool screenshot = !w.options.screenshotPath.empty();
+  Recorder* recorder = w.options.recorder;
+  ReplayPlayer* replay = w.options.replay;
+  if (replay != nullptr) frames = frames < 0 ? replay->EndFrame() : std::min(frames, replay->EndFrame());
   auto* input = engine.GetSystem<engine::Input>();
   auto* draw = engine::RenderSystem::Find(engine);
   auto* ui = engine::ui::UiSystem::Find(engine);
@@ -84,6 +89,8 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
     w.window.PollEvents(w.events);
     bool quit = false;
     for (const auto& event : w.events) {
+      // A replay takes its pauses from the recording; only a close reaches it from the window.
+      if (replay != nullptr && event.type != PlatformEventType::Quit) continue;
       switch (event.type) {
         case PlatformEventType::Quit: quit = true; break;
         case PlatformEventType::WindowMinimized:
@@ -99,8 +106,9 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
     if (const bool pause = hidden || !focused; pause != paused) {
       paused = pause;
       engine.NotifyPause(paused);
+      if (recorder != nullptr) recorder->NotePause(paused);
     }
-    if (input != nullptr) input->Feed(w.events);
+    if (input != nullptr && replay == nullptr) input->Feed(w.events);
     if (quit || stop) break;
 
     if (hidden) {
@@ -113,9 +121,9 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
     if (const glm::ivec2 size = w.window.DrawableSize(); size != screen) {
       screen = size;
       if (draw != nullptr) draw->SetScreenSize(screen);
-      if (ui != nullptr) ui->SetScreenSize(screen);
+      if (ui != nullptr && replay == nullptr) ui->SetScreenSize(screen);
     }
-    engine.RunFrame(frameTime);
+    engine.RunFrame(replay != nullptr ? replay->BeginFrame(engine, true) : frameTime);
     ++frame;
     if (screenshot && frames >= 0 && frame == frames) {
       if (auto status = w.renderer.SaveScreenshot(w.options.screenshotPath); !status) {

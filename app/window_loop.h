@@ -18,6 +18,9 @@
 // minimised or in the background no frames run. The render system and the UI get the
 // drawable size every frame (the window may be resized).
 //
+// Recording (options.recorder) and replay (options.replay): see the options' comments and
+// app/recording.h.
+//
 // Screenshots (options.screenshotPath): `frames` frames are drawn, each exactly 1/60 s and
 // without waiting, and the last one is written as a PNG before it is shown. With
 // options.offscreen the context is SDL's offscreen video driver on EGL: no display is needed.
@@ -38,10 +41,19 @@ class Renderer;
 
 namespace app {
 
+class Recorder;
+class ReplayPlayer;
+
 struct WindowOptions {
   std::string screenshotPath;  // empty: no screenshot
   bool offscreen = false;      // SDL's offscreen driver (EGL) instead of a window on a display
   engine::render::FrameLimiter::TimeSource clock;  // empty: the steady clock (tests drive their own)
+  // Recording: told of every pause notification the loop makes.
+  Recorder* recorder = nullptr;
+  // Replay: the frames' lengths, pauses and screen sizes come from the recording, the window's
+  // own input and focus changes are ignored (a close still ends the run), frames run even when
+  // minimised, and the run ends at the recorded end.
+  ReplayPlayer* replay = nullptr;
 };
 
 class WindowLoop {

@@ -151,6 +151,11 @@ std::vector<ContentFault> Content::LoadProject() {
 Content::Entry& Content::LoadEntry(const std::string& contentPath) {
   if (auto it = cache_.find(contentPath); it != cache_.end()) return *it->second;
   Entry& entry = *(cache_[contentPath] = std::make_unique<Entry>());
+  BuildEntry(contentPath, entry);
+  return entry;
+}
+
+void Content::BuildEntry(const std::string& contentPath, Entry& entry) {
   loading_.push_back(contentPath);
   struct PopOnExit {
     std::vector<std::string>& loading;
@@ -159,8 +164,8 @@ Content::Entry& Content::LoadEntry(const std::string& contentPath) {
   const std::string file = contentPath + ".json";
   JsonDocument document;
   switch (ReadJsonFile(root_ / file, file, document, entry.faults)) {
-    case JsonFileStatus::Missing: entry.state = Entry::State::Missing; return entry;
-    case JsonFileStatus::Faulty: entry.state = Entry::State::Failed; return entry;
+    case JsonFileStatus::Missing: entry.state = Entry::State::Missing; return;
+    case JsonFileStatus::Faulty: entry.state = Entry::State::Failed; return;
     case JsonFileStatus::Ok: break;
   }
   try {
@@ -183,7 +188,6 @@ Content::Entry& Content::LoadEntry(const std::string& contentPath) {
     entry.faults.push_back(ContentFault{file, "", fmt::format("loading failed: {}", e.what())});
   }
   entry.state = entry.faults.empty() ? Entry::State::Loaded : Entry::State::Failed;
-  return entry;
 }
 
 std::string Content::LoadingChain(std::string_view last) const {
@@ -206,6 +210,7 @@ std::string Content::LoadingChain(std::string_view last) const {
 
 const Content::Entry* Content::NestedEntry(FieldReader& reader, std::string_view contentPath) {
   const std::string path(contentPath);
+  if (!loading_.empty()) usedBy_[path].insert(loading_.back());
   if (auto it = cache_.find(path); it == cache_.end() && loading_.size() >= kMaxNesting) {
     // Each nested load runs inside the one that places it: bound the depth before the stack is.
     reader.Fail(fmt::format("templates and assets nested deeper than {} levels: {}", kMaxNesting, LoadingChain(path)));
@@ -410,6 +415,98 @@ std::vector<ContentFault> Content::CheckAll() {
   }
   lastFaults_ = all;
   return all;
+}
+
+// ---- Changes while the game runs -------------------------------------------------------------
+
+std::vector<ContentFault> Content::ReloadFile(std::string_view file) {
+  const std::string name(file);
+  if (!IsContentPath(name) || !name.ends_with(".json") || name == "project.json") return {};
+  const std::string contentPath = name.substr(0, name.size() - 5);
+  if (contentPath.starts_with("scenes/")) {
+    std::vector<ContentFault> faults;
+    BuildScene(contentPath.substr(7), faults);
+    return faults;
+  }
+  std::vector<ContentFault> faults = ReloadEntry(contentPath);
+  auto reloaded = cache_.find(contentPath);
+  const bool changedInPlace = reloaded != cache_.end() && reloaded->second->asset.value;
+  if (faults.empty() && !changedInPlace) {
+    // What placed the template holds a copy of the old one (or failed for want of it), and
+    // what named it holds the old one itself. Holders of an asset need nothing: it changed in
+    // place.
+    for (const std::string& dependent : DependentsOf(contentPath)) {
+      auto it = cache_.find(dependent);
+      if (it == cache_.end()) continue;
+      if (it->second->asset.value) {
+        std::vector<ContentFault> more = ReloadEntry(dependent);
+        faults.insert(faults.end(), more.begin(), more.end());
+      } else {
+        cache_.erase(it);
+      }
+    }
+  }
+  return faults;
+}
+
+std::vector<ContentFault> Content::ReloadEntry(const std::string& contentPath) {
+  const std::string file = contentPath + ".json";
+  auto cached = cache_.find(contentPath);
+  Entry* old = cached == cache_.end() ? nullptr : cached->second.get();
+  // While the new version builds, the old one counts as loading: a file that now places
+  // itself is a cycle, not a copy of its old self.
+  Entry fresh;
+  const Entry::State oldState = old ? old->state : Entry::State::Missing;
+  if (old != nullptr) old->state = Entry::State::Loading;
+  BuildEntry(contentPath, fresh);
+  if (old != nullptr) old->state = oldState;
+
+  if (fresh.state == Entry::State::Missing) {
+    if (old == nullptr) return {};
+    return {ContentFault{file, "", "the file is gone; the game goes on with what it had loaded"}};
+  }
+  if (fresh.state != Entry::State::Loaded) return fresh.faults;
+  if (old == nullptr || old->state != Entry::State::Loaded) {
+    // Never loaded, or failed before: the next use loads it.
+    if (old != nullptr) cache_.erase(cached);
+    return {};
+  }
+  if (old->templ) {
+    if (!fresh.templ) {
+      return {ContentFault{file, "", "was a template and now holds an asset; restart the game to take it"}};
+    }
+    *old = std::move(fresh);
+    return {};
+  }
+  if (!fresh.asset.value || fresh.asset.type != old->asset.type || !old->asset.type->assignInstance) {
+    const std::string now = fresh.asset.value ? fresh.asset.type->name + " asset" : std::string("template");
+    return {ContentFault{file, "/type",
+                         fmt::format("was a {} asset and now holds a {}; restart the game to take it",
+                                     old->asset.type->name, now)}};
+  }
+  // Holders see assets as const; the object itself was made non-const (TypeInfo::makeInstance).
+  old->asset.type->assignInstance(const_cast<void*>(old->asset.value.get()), fresh.asset.value.get());
+  AssetReloaded.Raise(contentPath, old->asset.value.get());
+  return {};
+}
+
+std::vector<std::string> Content::DependentsOf(const std::string& contentPath) const {
+  std::vector<std::string> found;
+  std::unordered_set<std::string> seen{contentPath};
+  std::vector<std::string> pending{contentPath};
+  while (!pending.empty()) {
+    const std::string path = std::move(pending.back());
+    pending.pop_back();
+    auto it = usedBy_.find(path);
+    if (it == usedBy_.end()) continue;
+    for (const std::string& user : it->second) {
+      if (!seen.insert(user).second) continue;
+      found.push_back(user);
+      pending.push_back(user);
+    }
+  }
+  std::sort(found.begin(), found.end());  // a stable order for the faults
+  return found;
 }
 
 }  // namespace engine

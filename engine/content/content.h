@@ -37,6 +37,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/content/content_fault.h"
@@ -44,6 +45,7 @@
 #include "engine/content/project_settings.h"
 #include "engine/content/template.h"
 #include "engine/core/engine.h"
+#include "engine/core/event.h"
 
 namespace engine {
 
@@ -114,6 +116,22 @@ class Content final : public EngineSystem {
   // The faults of the last load that failed through this Content's own calls.
   const std::vector<ContentFault>& LastFaults() const { return lastFaults_; }
 
+  // ---- Changes while the game runs (content_watcher.h calls this) ------------------------------
+  // Takes the new contents of a changed file ("assets/Configs.json", relative to the root):
+  //   - an asset already loaded is read anew into the same object, so every holder sees the
+  //     new values at once, and AssetReloaded is raised with it;
+  //   - a template is read anew, for the next load that names it (the next scene load); every
+  //     template that places it leaves the cache, to be built anew at its next use, and loaded
+  //     assets that name it are read anew as above;
+  //   - a scene is checked (it is read afresh at every load anyway);
+  //   - a file not loaded yet is checked, project.json and other files are left alone.
+  // A file that fails to load (or is gone, or changed its kind or type) changes nothing: the
+  // game goes on with what it had, and the faults are returned, each naming file and JSON path.
+  std::vector<ContentFault> ReloadFile(std::string_view file);
+  // Raised after an asset was read anew in place: its content path ("assets/Configs") and the
+  // object, the one Load and LoadAsset hand out.
+  Event<const std::string&, const void*> AssetReloaded;
+
   // EngineSystem: the cached templates go with the scenes, before the engine itself.
   void OnShutdown() override;
 
@@ -124,6 +142,12 @@ class Content final : public EngineSystem {
   struct Entry;
   // The cache entry of a content path, loading it on first use.
   Entry& LoadEntry(const std::string& contentPath);
+  // Reads and builds the file of a content path into `entry`.
+  void BuildEntry(const std::string& contentPath, Entry& entry);
+  // ReloadFile for one template or asset, without its dependents.
+  std::vector<ContentFault> ReloadEntry(const std::string& contentPath);
+  // Every cached path that places or names `contentPath`, directly or through others.
+  std::vector<std::string> DependentsOf(const std::string& contentPath) const;
   // For fields: the template or asset at a path, with faults put on the reader.
   std::shared_ptr<const Template> NestedTemplate(FieldReader& reader, std::string_view contentPath);
   LoadedAsset NestedAsset(FieldReader& reader, std::string_view contentPath);
@@ -150,6 +174,8 @@ class Content final : public EngineSystem {
   // The content paths being loaded, outermost first: a template placed in a template loads
   // inside the outer one's load. Bounds the nesting and names chains in faults.
   std::vector<std::string> loading_;
+  // For each content path, the paths whose loads placed or named it (one level).
+  std::unordered_map<std::string, std::unordered_set<std::string>> usedBy_;
   std::vector<ContentFault> lastFaults_;
 };
 

@@ -91,6 +91,9 @@ struct TypeInfo {
   void* (*objectOf)(Component&) = nullptr;                     // the component as this type
   // Assets and values.
   std::function<std::shared_ptr<void>()> makeInstance;  // empty for an abstract class
+  // Assets: copies `from` over `to` (both of this type), for a reload in place; empty when the
+  // type cannot be assigned.
+  void (*assignInstance)(void* to, const void* from) = nullptr;
 
   // The field or method of that name (a later one shadows an inherited one); null when none.
   const FieldInfo* FindField(std::string_view fieldName) const;

@@ -114,6 +114,9 @@ TypeBuilder<T> TypeRegistry::AddAsset(std::string name) {
   if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>) {
     info.makeInstance = [] { return std::static_pointer_cast<void>(std::make_shared<T>()); };
   }
+  if constexpr (std::is_copy_assignable_v<T>) {
+    info.assignInstance = [](void* to, const void* from) { *static_cast<T*>(to) = *static_cast<const T*>(from); };
+  }
   TypeBuilder<T> builder(Add(std::move(info)));
   if constexpr (Describable<T>) T::Describe(builder);
   return builder;

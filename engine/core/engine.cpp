@@ -528,6 +528,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
   const double scaled = capped * static_cast<double>(time_.timeScale_);
 
   time_.unscaledDeltaTime_ = static_cast<float>(realDeltaSeconds);
+  time_.realDeltaTime_ = realDeltaSeconds;
   time_.unscaledTime_ += realDeltaSeconds;
   time_.deltaTime_ = static_cast<float>(scaled);
   time_.gameTime_ += scaled;

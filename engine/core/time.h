@@ -16,6 +16,9 @@ class Time {
   // the step length.
   float DeltaTime() const { return inFixedStep_ ? kFixedDeltaTime : deltaTime_; }
   float UnscaledDeltaTime() const { return unscaledDeltaTime_; }
+  // The real seconds this frame was run with, exactly as the frame loop gave them (a negative
+  // or non-finite length counts as 0), before the cap: what a recording of the run keeps.
+  double RealDeltaTime() const { return realDeltaTime_; }
   float FixedDeltaTime() const { return kFixedDeltaTime; }
   // Scaled seconds since start; inside a physics step, the time of that step.
   double GameTime() const { return inFixedStep_ ? fixedTime_ : gameTime_; }
@@ -34,6 +37,7 @@ class Time {
   friend class Engine;
   float deltaTime_ = 0.0f;
   float unscaledDeltaTime_ = 0.0f;
+  double realDeltaTime_ = 0.0;
   double gameTime_ = 0.0;
   double unscaledTime_ = 0.0;
   double fixedTime_ = 0.0;

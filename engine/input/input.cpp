@@ -60,9 +60,13 @@ void Input::OnInput() {
   // order in which they happened.
   frameEvents_.clear();
   frameEvents_.swap(carried_);
+  const size_t firstNew = frameEvents_.size();
   frameEvents_.insert(frameEvents_.end(), queued_.begin(), queued_.end());
   queued_.clear();
   for (auto& source : sources_) source->Poll(engine_.time(), frameEvents_);
+  if (observer_) {
+    observer_(engine_.time(), std::span<const PlatformEvent>(frameEvents_).subspan(firstNew));
+  }
 
   for (size_t i = 0; i < frameEvents_.size(); ++i) {
     if (!Apply(frameEvents_[i])) {

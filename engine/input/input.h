@@ -18,7 +18,9 @@
 // Key repeats, a press of a key already held and a release of one not held are ignored.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -45,6 +47,11 @@ class Input : public EngineSystem {
   // Adding a null source does nothing and returns null.
   InputSource* AddSource(std::unique_ptr<InputSource> source);
   void RemoveSource(const InputSource* source);
+  // Called at the start of every frame, before any event is applied, with the events that
+  // reach the input for the first time in that frame (fed ones, then the sources', in order;
+  // not those deferred from the frame before): a run's recorder keeps them. Empty: none.
+  using EventObserver = std::function<void(const Time& time, std::span<const render::PlatformEvent> events)>;
+  void SetEventObserver(EventObserver observer) { observer_ = std::move(observer); }
 
   void OnInput() override;
 
@@ -108,6 +115,7 @@ class Input : public EngineSystem {
   std::vector<render::PlatformEvent> carried_;  // deferred from the last frame
   std::vector<render::PlatformEvent> frameEvents_;
   std::vector<std::unique_ptr<InputSource>> sources_;
+  EventObserver observer_;
 
   std::vector<ButtonState> keys_;     // by Key value
   std::vector<ButtonState> buttons_;  // the mouse's own buttons by number

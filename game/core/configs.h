@@ -1,7 +1,8 @@
 #pragma once
 // Configs: the game's tuning asset, authored in content (assets/Configs.json) and read-only for
-// the whole run. The game manager holds it and hands it out through GameManager::Config();
-// props and end blocks hold their own reference to the same asset.
+// the game (with --watch the content may read a saved file anew into this same object). The
+// game manager holds it and hands it out through GameManager::Config(); props and end blocks
+// hold their own reference to the same asset.
 //
 // Stages run from 0 to SizeStageCount - 1; a stage-dependent value is Lerp(min, max, t) with
 // t = stage / SizeStageCount, so the Max ends are approached but never reached.

@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/content/content.h"
 #include "engine/content/template.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/culture.h"
@@ -75,6 +76,14 @@ void GameManager::Awake() {
   engine::Culture::SetCurrent(engine::Culture::Invariant());
   instance = engine::Ref<GameManager>(*this);
   *_input = engine().GetSystem<engine::Input>();
+  if (auto* content = engine::Content::Find(engine())) {
+    // New tuning applies to the stage the run is at, as setting the stage again does.
+    engine::Ref<GameManager> self(*this);
+    *_configReloaded = content->AssetReloaded.Add([self](const std::string&, const void* asset) {
+      if (!self || asset != self->_gameConfig.get()) return;
+      self->engine().Guarded(*self, [&self] { self->SetSizeStage(self->_sizeStage); });
+    });
+  }
 }
 
 void GameManager::Start() { StartRoutine(RunStart()); }
@@ -86,6 +95,7 @@ void GameManager::Update() {
 
 void GameManager::OnDestroy() {
   if (instance.Get() == this) instance.Reset();
+  if (auto* content = engine::Content::Find(engine())) content->AssetReloaded.Remove(*_configReloaded);
 }
 
 engine::Routine GameManager::RunStart() {

@@ -10,7 +10,8 @@
 //          player, place the star target, hide the dialog). Update: the debug keys (space
 //          grows, left shift + space shrinks) in every state. The four on... handlers when the
 //          level manager raises its events. FailDelay, EndGameAnimation, CollectStars and one
-//          StarTravelRoutine per star, all on this component.
+//          StarTravelRoutine per star, all on this component. When the content reloads its
+//          tuning asset while the game runs (--watch), the stage is set again (SetSizeStage).
 // Touches: the player (enabled flag, speedZ, rigid body), the tornado's scale, the camera rig,
 //          props (ForceFall, FadeOut, parking under _collectedPropsParent), the level index
 //          and the money in the preference store, the currency label, the dialogs.
@@ -28,6 +29,7 @@
 
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
 #include "engine/core/runtime_state.h"
@@ -157,6 +159,8 @@ class GameManager : public engine::Component {
   // flights' shared setup.
   engine::RuntimeState<engine::Input*> _input;
   engine::RuntimeState<std::shared_ptr<const StarFlightSetup>> _starFlight;
+  // Listens for the content reloading the tuning asset in place.
+  engine::RuntimeState<engine::EventHandle> _configReloaded;
 };
 
 }  // namespace game
