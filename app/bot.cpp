@@ -83,7 +83,8 @@ float Drift(float moveX, float target, float lerp, float sensitivityX) {
 
 }  // namespace
 
-SteeringBot::SteeringBot(engine::Engine& engine, BotReward reward) : engine_(engine), reward_(reward) {}
+SteeringBot::SteeringBot(engine::Engine& engine, BotReward reward, int successLinger)
+    : engine_(engine), reward_(reward), successLinger_(std::max(0, successLinger)) {}
 
 void SteeringBot::Poll(const engine::Time& /*time*/, std::vector<PlatformEvent>& out) {
   if (releasing_) {  // the second half of a press on a control
@@ -175,7 +176,8 @@ bool SteeringBot::WatchDialog(engine::SceneObject* dialog, const char* panelPath
   // Settled: the pop-in has brought the panel to full size.
   const bool settled = std::abs(panel->transform().LocalScale().x - 1.0f) < 1e-3f;
   watch.settledFrames = settled ? watch.settledFrames + 1 : 0;
-  if (watch.pressed || watch.settledFrames < kReactionFrames) return false;
+  const int wait = kReactionFrames + (&watch == &success_ ? successLinger_ : 0);
+  if (watch.pressed || watch.settledFrames < wait) return false;
   watch.pressed = true;
   point = CentreOf(*control);
   engine::log::Info(engine::Format("[BOT] Pressing {0} on the {1} at ({2}, {3}) in frame {4}", control->Name(),

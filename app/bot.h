@@ -46,7 +46,9 @@ class SteeringBot : public engine::InputSource {
   // The largest drag of one frame, in pixels.
   static constexpr float kMaxDragPixels = 60.0f;
 
-  SteeringBot(engine::Engine& engine, BotReward reward);
+  // `successLinger`: further frames the bot waits on the success dialog before its press (the
+  // end wall settles meanwhile), 0 or more.
+  SteeringBot(engine::Engine& engine, BotReward reward, int successLinger = 0);
 
   void Poll(const engine::Time& time, std::vector<engine::render::PlatformEvent>& out) override;
 
@@ -66,6 +68,7 @@ class SteeringBot : public engine::InputSource {
 
   engine::Engine& engine_;
   BotReward reward_;
+  int successLinger_ = 0;
   bool held_ = false;
   bool releasing_ = false;  // a press on a control goes up in the next frame
   glm::vec2 finger_{0.0f};

@@ -17,6 +17,9 @@ void AddRunOptions(CLI::App& cli, RunOptions& options) {
   cli.add_option("--bot-reward", options.botReward, "The success dialog's control the bot presses")
       ->check(CLI::IsMember({"plain", "double"}))
       ->capture_default_str();
+  cli.add_option("--bot-linger", options.botLinger, "Frames the bot waits on the success dialog before its press")
+      ->check(CLI::NonNegativeNumber)
+      ->capture_default_str();
   cli.add_option("--report", options.report, "Write a JSON report of the runs to FILE, rewritten as each run ends")
       ->type_name("FILE");
   cli.add_option("--runs", options.runs, "Quit once N runs have ended and the next scene has loaded")
@@ -26,7 +29,7 @@ void AddRunOptions(CLI::App& cli, RunOptions& options) {
 void StartRunTools(engine::Engine& engine, const RunOptions& options) {
   if (options.bot) {
     const BotReward reward = options.botReward == "double" ? BotReward::Double : BotReward::Plain;
-    engine.GetSystem<engine::Input>()->AddSource(std::make_unique<SteeringBot>(engine, reward));
+    engine.GetSystem<engine::Input>()->AddSource(std::make_unique<SteeringBot>(engine, reward, options.botLinger));
   }
   if (!options.report.empty() || options.runs >= 0) {
     engine.AddSystem<RunReport>(engine, options.report, options.runs);

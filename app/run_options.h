@@ -23,6 +23,7 @@ namespace app {
 struct RunOptions {
   bool bot = false;
   std::string botReward = "plain";  // "plain" or "double"
+  int botLinger = 0;                // frames the bot waits on the success dialog before pressing
   std::string report;               // empty: none
   int64_t runs = -1;                // -1: no limit
 };

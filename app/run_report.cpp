@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
+#include "engine/physics/physics_world.h"
 #include "game/core/block.h"
 #include "game/core/block_state.h"
 #include "game/core/currency.h"
@@ -93,6 +94,7 @@ void RunReport::Sample() {
   record.stars = manager->Stars();
   run.finished = manager->finished();
   if (manager->currentState == game::BlockState::END) run.reachedEnd = true;
+  if (auto* physics = engine_.GetSystem<engine::PhysicsWorld>()) record.awakeBodies = physics->Stats().awakeBodies;
   const int32_t stage = manager->SizeStage();
   if (record.stages.empty() || record.stages.back().stage != stage) record.stages.push_back({stage, record.frames});
   if (!run.levelSeen) {
@@ -132,7 +134,8 @@ std::string RunReport::ToJson() const {
                     {"holesHit", r.holesHit},
                     {"stars", r.stars},
                     {"moneyBefore", r.moneyBefore},
-                    {"moneyAfter", r.moneyAfter}});
+                    {"moneyAfter", r.moneyAfter},
+                    {"awakeBodies", r.awakeBodies}});
   }
   nlohmann::ordered_json report = {{"levelCount", levelCount_}, {"runs", runs}};
   return report.dump(2) + "\n";

@@ -4,7 +4,7 @@
 //   {"levelCount": 3, "runs": [{"levelIndex": 0, "level": "Level1", "outcome": "success",
 //     "frames": 1460, "seconds": 24.333, "stages": [{"stage": 0, "frame": 1}, ...],
 //     "propsInLevel": 83, "propsConsumed": 60, "holesHit": 0, "stars": 75,
-//     "moneyBefore": 0, "moneyAfter": 75}]}
+//     "moneyBefore": 0, "moneyAfter": 75, "awakeBodies": 0}]}
 //
 // A run is one load of the game scene: it begins with the frame its game manager is first
 // seen and ends when that game manager is gone (the next scene has loaded), or when the app
@@ -14,7 +14,9 @@
 // levelIndex modulo levelCount); frames count from 1, the run's first frame; seconds are game
 // time; stages list the size stage each time it was seen to change, with the run's frame;
 // propsConsumed and holesHit count the level manager's reports; stars are the game manager's
-// at the run's end; money is the stored money at the start and at the end.
+// at the run's end; money is the stored money at the start and at the end; awakeBodies is the
+// physics world's count of dynamic bodies not asleep in the run's last frame (a settled end
+// wall leaves none).
 //
 // The file is rewritten whole as each run ends (a temporary file renamed over it), so it is
 // always complete, whenever the process stops. With a run limit, the app is asked to quit once
@@ -54,6 +56,7 @@ struct RunRecord {
   int32_t stars = 0;
   int32_t moneyBefore = 0;
   int32_t moneyAfter = 0;
+  int32_t awakeBodies = 0;
 };
 
 class RunReport : public engine::EngineSystem {

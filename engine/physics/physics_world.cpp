@@ -437,6 +437,9 @@ PhysicsStats PhysicsWorld::Stats() const {
   stats.joints = impl_->activeJoints;
   stats.objectsAdded = impl_->objectsAdded;
   stats.steps = impl_->steps;
+  for (const auto& body : impl_->bodies) {
+    if (body->world.inWorld && !body->component->IsKinematic() && body->rigid->isActive()) ++stats.awakeBodies;
+  }
   return stats;
 }
 

@@ -54,6 +54,7 @@ struct PhysicsStats {
   int colliders = 0;        // colliders registered
   int worldObjects = 0;     // Bullet objects in the world
   int joints = 0;           // joints acting in the world
+  int awakeBodies = 0;      // dynamic bodies in the world that are not asleep
   int64_t objectsAdded = 0; // Bullet objects ever added to the world
   int64_t steps = 0;
 };

@@ -33,7 +33,14 @@ engine::AnimationController& CharacterController::Animator() const {
 
 // ---- Lifecycle -----------------------------------------------------------------------------
 
-void CharacterController::Start() { ToggleRagdoll(false, false); }
+void CharacterController::Start() {
+  _standingPose->clear();
+  for (engine::CharacterJoint* joint : RagdollParent().object().GetComponentsInChildren<engine::CharacterJoint>()) {
+    const engine::Transform& bone = joint->transform();
+    _standingPose->push_back({&bone, bone.LocalPosition(), bone.LocalRotation()});
+  }
+  ToggleRagdoll(false, false);
+}
 
 // ---- Operations ----------------------------------------------------------------------------
 
@@ -53,6 +60,12 @@ void CharacterController::ToggleRagdoll(bool toggle, bool gravity) {
 void CharacterController::DestroyRagdoll() {
   for (engine::CharacterJoint* joint : RagdollParent().object().GetComponentsInChildren<engine::CharacterJoint>()) {
     engine::Rigidbody* body = joint->GetComponent<engine::Rigidbody>();
+    engine::Transform& bone = joint->transform();
+    for (const StandingPose& pose : *_standingPose) {
+      if (pose.bone != &bone) continue;
+      bone.SetLocalPosition(pose.position);
+      bone.SetLocalRotation(pose.rotation);
+    }
     engine().Destroy(*joint);
     if (body != nullptr) engine().Destroy(*body);
   }

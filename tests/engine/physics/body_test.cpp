@@ -53,6 +53,23 @@ TEST_F(BodyTest, TurningGravityOnWakesASleepingBody) {
   EXPECT_LT(Y(box), 9.0f);
 }
 
+TEST_F(BodyTest, TheAwakeCountHoldsDynamicBodiesNotYetAsleepAndNeverKinematicOnes) {
+  Floor();
+  SceneObject& resting = Box("Resting", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+  SceneObject& falling = Box("Falling", {4, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+  Box("Block", {-4, 0.5f, 0}, {1, 1, 1}, Kind::Kinematic);
+  Step();
+  EXPECT_EQ(physics.Stats().awakeBodies, 2);
+  Seconds(3.0f);
+  ASSERT_TRUE(Body(resting).IsSleeping());
+  EXPECT_EQ(physics.Stats().awakeBodies, 0);
+  Body(falling).SetPosition({4, 5, 0});
+  Body(falling).WakeUp();
+  EXPECT_EQ(physics.Stats().awakeBodies, 1);
+  Body(falling).SetIsKinematic(true);  // a kinematic body never counts, moving or not
+  EXPECT_EQ(physics.Stats().awakeBodies, 0);
+}
+
 TEST_F(BodyTest, ABodyMadeKinematicRoundTripsToAFullDynamicBody) {
   Floor();
   SceneObject& prop = Box("Prop", {0, 5, 0}, {1, 1, 1}, Kind::Kinematic);

@@ -2,9 +2,12 @@
 // knocked over as a ragdoll with gravity, taken as one without, and stripped to one body
 // when faded into the tornado and spat out.
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
@@ -158,6 +161,57 @@ TEST(People, ATakenPersonHangsWithoutGravityAndIsSpatOutAsOneBodyWithoutJoints) 
   EXPECT_LT(person.Rigidbody()->Position().y, 1.0f);  // landed on the ground as one body
   EXPECT_GT(person.Rigidbody()->Position().y, 0.0f);
   EXPECT_TRUE(person.Rigidbody()->IsSleeping());
+}
+
+
+// The limbs stripped at the fade-out go back to the pose they stood in, so a person spat out in
+// the swirl's crumple lands as one upright compact body and comes to rest within seconds.
+TEST(People, ASpatPersonLandsInItsStandingPoseAndFallsAsleep) {
+  LivingScene scene;
+  auto& tornado = scene.Place<game::Tornado>("templates/Test/Tornado", {0, 0.5f, -1.5f});
+  People& person = scene.Place<People>("templates/Props/Person", {0, 0, 0});
+  struct Pose {
+    engine::Transform* bone;
+    glm::vec3 position;
+    glm::quat rotation;
+  };
+  std::vector<Pose> standing;
+  for (engine::CharacterJoint* joint : person.object().GetComponentsInChildren<engine::CharacterJoint>()) {
+    standing.push_back({&joint->transform(), joint->transform().LocalPosition(), joint->transform().LocalRotation()});
+  }
+  ASSERT_EQ(standing.size(), 10u);
+  for (int i = 0; i < 30 && !person.IsDestroyed(); ++i) scene.app.Frames(1);
+  ASSERT_TRUE(person.IsDestroyed()) << "the range never took the person";
+  scene.app.Frames(30);
+  // Other props knock the swirling limbs about: bend every one of them out of its pose.
+  for (const Pose& pose : standing) {
+    pose.bone->SetLocalRotation(pose.rotation * glm::angleAxis(1.0f, glm::vec3(1, 0, 0)));
+  }
+  scene.app.Frames(30);
+  scene.app.Frames(30);  // faded: the limbs are the pelvis's colliders, as they stood
+  ASSERT_EQ(person.transform().Parent(), &tornado.Top());
+  ASSERT_TRUE(person.object().GetComponentsInChildren<engine::CharacterJoint>().empty());
+  for (const Pose& pose : standing) {
+    SCOPED_TRACE(pose.bone->object().Name());
+    EXPECT_LT(glm::length(pose.bone->LocalPosition() - pose.position), 1e-5f);
+    EXPECT_GT(std::abs(glm::dot(pose.bone->LocalRotation(), pose.rotation)), 1.0f - 1e-5f);
+  }
+
+  person.transform().SetParent(nullptr, true);
+  person.PrepareForSpit();
+  person.transform().SetPosition({3, 2.0f, 0});
+  scene.app.Frames(2);
+  person.PostSpit();
+  int frames = 0;
+  while (frames < 300 && !person.Rigidbody()->IsSleeping()) {
+    scene.app.Frames(1);
+    ++frames;
+  }
+  EXPECT_TRUE(person.Rigidbody()->IsSleeping()) << "still moving 5 s after the spit";
+  EXPECT_GT(person.Rigidbody()->Position().y, 0.0f);
+  EXPECT_LT(person.Rigidbody()->Position().y, 2.0f);
+  // Still in its standing pose at rest: one rigid shape, not a ragdoll.
+  for (const Pose& pose : standing) EXPECT_LT(glm::length(pose.bone->LocalPosition() - pose.position), 1e-5f);
 }
 
 }  // namespace
