@@ -12,6 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/field_codec_fwd.h"
+
 namespace engine {
 
 struct Keyframe {
@@ -60,3 +62,6 @@ class AnimationCurve {
 nlohmann::json ToJson(const AnimationCurve& curve);
 
 }  // namespace engine
+
+// Its content codec is made once (animation_curve.cpp).
+ENGINE_DECLARE_FIELD_CODEC(engine::AnimationCurve);
