@@ -233,8 +233,10 @@ std::unique_ptr<ScriptedInput> ScriptedInput::Parse(std::string_view json, std::
   Json root;
   try {
     root = Json::parse(json.begin(), json.end());
-  } catch (const Json::parse_error& e) {
-    log::Error(fmt::format("[INPUT] {}: not valid JSON ({})", sourceName, e.what()));
+  } catch (const Json::exception& e) {
+    // A syntax error, or a number beyond a double (out_of_range); the message quotes the last
+    // token read, which may be as long as the file.
+    log::Error(fmt::format("[INPUT] {}: not valid JSON ({})", sourceName, MessageText(e.what(), 200)));
     return nullptr;
   }
 

@@ -72,14 +72,14 @@ void GameManager::Awake() {
   engine().time().SetTargetFrameRate(kTargetFrameRate);
   engine::Culture::SetCurrent(engine::Culture::Invariant());
   instance = engine::Ref<GameManager>(*this);
-  _input = engine().GetSystem<engine::Input>();
+  *_input = engine().GetSystem<engine::Input>();
 }
 
 void GameManager::Start() { StartRoutine(RunStart()); }
 
 void GameManager::Update() {
-  if (_input == nullptr || !_input->GetKeyDown(engine::Key::Space)) return;
-  SetSizeStage(_input->GetKey(engine::Key::LeftShift) ? _sizeStage - 1 : _sizeStage + 1);
+  if (*_input == nullptr || !(*_input)->GetKeyDown(engine::Key::Space)) return;
+  SetSizeStage((*_input)->GetKey(engine::Key::LeftShift) ? _sizeStage - 1 : _sizeStage + 1);
 }
 
 void GameManager::OnDestroy() {
@@ -97,7 +97,7 @@ engine::Routine GameManager::RunStart() {
   engine::Ref<LevelStartDialog> dialog = LevelStartDialog::show(glm::vec2(0.0f), nullptr);
   player->SetEnabled(false);
   showMoney();
-  if (_input == nullptr) throw engine::ScriptError("GameManager: the engine has no input; the run cannot start");
+  if (*_input == nullptr) throw engine::ScriptError("GameManager: the engine has no input; the run cannot start");
   co_await engine::WaitUntil([this] { return StartPressed(); });
   player->SetEnabled(true);
   PlaceStarTarget();
@@ -105,7 +105,7 @@ engine::Routine GameManager::RunStart() {
 }
 
 bool GameManager::StartPressed() const {
-  return _input->GetMouseButton(0) && engine().time().TimeScale() > 0.0f;
+  return (*_input)->GetMouseButton(0) && engine().time().TimeScale() > 0.0f;
 }
 
 // ---- Properties ----------------------------------------------------------------------------
@@ -149,9 +149,7 @@ void GameManager::onStateChange(Block& _block) {
   if (_block.state == currentState) return;
   currentState = _block.state;
   if (currentState != BlockState::END) return;
-  auto* end = _block.object().GetComponent<EndBlock>();
-  if (end == nullptr) throw engine::ScriptError("GameManager: the END block " + _block.DisplayName() + " has no EndBlock");
-  endGame(*end);
+  endGame(_block.RequireComponent<EndBlock>());
 }
 
 void GameManager::onCollect(CollectableObject& _collectableObject) {
@@ -255,7 +253,7 @@ engine::Routine GameManager::StarTravelRoutine(engine::Ref<engine::SceneObject> 
 }
 
 const std::shared_ptr<const StarFlightSetup>& GameManager::StarSetup() {
-  if (!_starFlight) {
+  if (!*_starFlight) {
     const Configs& config = Config();
     auto setup = std::make_shared<StarFlightSetup>();
     setup->starTemplate = _starTemplate;
@@ -265,9 +263,9 @@ const std::shared_ptr<const StarFlightSetup>& GameManager::StarSetup() {
     setup->travelTime = config.StarTravelTime;
     setup->yOffset = config.StarTravelYOffset;
     setup->yMagnitude = config.StarTravelYMagnitude;
-    _starFlight = std::move(setup);
+    *_starFlight = std::move(setup);
   }
-  return _starFlight;
+  return *_starFlight;
 }
 
 }  // namespace game

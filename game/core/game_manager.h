@@ -30,6 +30,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/runtime_state.h"
 #include "game/core/block_state.h"
 #include "game/core/prop_set.h"
 
@@ -152,10 +153,10 @@ class GameManager : public engine::Component {
   bool _finished = false;
   std::vector<engine::Ref<Prop>> _collectedProps;
   PropSet _floatingObjects;
-  // Run-time only: the engine's input, looked up once; the star flights' shared setup.
-  // TODO(core): hold these in engine::RuntimeState once it lands.
-  engine::Input* _input = nullptr;
-  std::shared_ptr<const StarFlightSetup> _starFlight;
+  // Run-time only (a copy starts without them): the engine's input, looked up once; the star
+  // flights' shared setup.
+  engine::RuntimeState<engine::Input*> _input;
+  engine::RuntimeState<std::shared_ptr<const StarFlightSetup>> _starFlight;
 };
 
 }  // namespace game

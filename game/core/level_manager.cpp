@@ -86,7 +86,7 @@ engine::Routine LevelManager::DelayedDisableBlock(engine::Ref<Block> block, floa
   co_await engine::WaitSeconds(duration);
   // A block already gone (entered twice, or the level rebuilt) has nothing left to remove.
   Block* target = block.Get();
-  if (target != nullptr) mActiveLevel->DisableBlock(*target);
+  if (target != nullptr && mActiveLevel) mActiveLevel->DisableBlock(*target);
 }
 
 }  // namespace game

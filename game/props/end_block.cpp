@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include <fmt/format.h>
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/content/template.h"
@@ -41,9 +40,6 @@ constexpr float kMaxSpitDuration = 8.0f;
 constexpr double kResultHold = 2.75;
 // The label pop's delay: one flight, so it pops as the row's first prop lands.
 constexpr float kLabelPopDelay = 0.75f;
-
-// TODO(props): engine::Format prints vectors once that lands.
-std::string VectorText(const glm::vec3& v) { return fmt::format("({:.2f}, {:.2f}, {:.2f})", v.x, v.y, v.z); }
 
 }  // namespace
 
@@ -113,7 +109,7 @@ void EndBlock::OnStackIndex(int32_t k) {
 // ---- Building the wall -------------------------------------------------------------------------
 
 void EndBlock::CreateWall(const std::vector<engine::Ref<Prop>>& props, std::function<void()> callback) {
-  _wallCreationCallback = std::move(callback);
+  *_wallCreationCallback = std::move(callback);
   if (_coloredMatInstances.empty()) CreateMaterials();
   CreateStackPositions(props);
 
@@ -124,7 +120,7 @@ void EndBlock::CreateWall(const std::vector<engine::Ref<Prop>>& props, std::func
   _stairFollowTarget = &follow.transform();
 
   _spawnPosition = foot + glm::vec3(0.0f, size.y * static_cast<float>(_currentStackCount + kExtraWallBlocks), 0.0f);
-  engine::log::Info(engine::Format(kSpawnPositionLog, VectorText(_spawnPosition)), this);
+  engine::log::Info(engine::Format(kSpawnPositionLog, _spawnPosition), this);
   StartRoutine(CreateStack());
 }
 
@@ -212,7 +208,7 @@ engine::Routine EndBlock::CreateStack() {
   }
 
   for (int32_t i = 0; i < count; ++i) {
-    if (i == 3 && _wallCreationCallback) _wallCreationCallback();
+    if (i == 3 && *_wallCreationCallback) (*_wallCreationCallback)();
     const Configs& config = Tuning();
     const float step = static_cast<float>(i);
     const glm::vec3 target = WallParentPosition() + glm::vec3(0.0f, config.WallStackSize.y * step, 0.0f) +
@@ -240,13 +236,8 @@ engine::SceneObject& EndBlock::SpawnStackBlock(std::shared_ptr<const engine::Mat
   block.transform().SetPosition(_spawnPosition);
   block.AddComponent<engine::BoxCollider>().SetSize(glm::vec3(1.0f));
 
-  auto* renderer = block.GetComponent<engine::MeshRenderer>();
-  auto* wallBlock = block.GetComponent<EndWallStackBlock>();
-  if (renderer == nullptr || wallBlock == nullptr) {
-    throw engine::ScriptError(DisplayName() + ": the wall block template needs a MeshRenderer and an EndWallStackBlock");
-  }
-  renderer->SetSharedMaterial(std::move(material));
-  wallBlock->SetMultiplier(multiplier);
+  block.RequireComponent<engine::MeshRenderer>().SetSharedMaterial(std::move(material));
+  block.RequireComponent<EndWallStackBlock>().SetMultiplier(multiplier);
 
   engine::SceneObject& blocker = engine().CreateObject(kBlockerName, &block.transform());
   blocker.transform().SetLocalPosition(glm::vec3(0.0f, 0.0f, -size.z));

@@ -30,6 +30,7 @@
 #include "engine/core/color.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/runtime_state.h"
 #include "game/core/block.h"
 #include "game/props/lite_transform.h"
 
@@ -104,7 +105,7 @@ class EndBlock : public Block {
   std::shared_ptr<const engine::Template> _blockTemplate;
   std::vector<std::shared_ptr<engine::Material>> _coloredMatInstances;
   glm::vec3 _spawnPosition{0.0f};
-  std::function<void()> _wallCreationCallback;
+  engine::RuntimeState<std::function<void()>> _wallCreationCallback;  // a copy starts without it
   std::vector<engine::Ref<Prop>> _propsToSpit;
   std::vector<LiteTransform> _propPositions;
   std::vector<engine::Ref<EndWallStackBlock>> _wallPieces;

@@ -1,24 +1,17 @@
 #include "game/props/end_wall_stack_block.h"
 
-#include <cmath>
-
-#include <fmt/format.h>
-
 #include "engine/content/template.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/error.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/text.h"
 #include "engine/core/transform.h"
 #include "engine/render/world_label.h"
 #include "engine/tween/tween.h"
 
 namespace game {
 
-std::string MultiplierLabel(float multiplier) {
-  // TODO(props): engine::Format(kLabelFormat, multiplier) once custom number formats land.
-  const double hundredths = std::round(static_cast<double>(multiplier) * 100.0);  // halves away from zero
-  return fmt::format("x{:.2f}", hundredths / 100.0);
-}
+std::string MultiplierLabel(float multiplier) { return engine::Format(EndWallStackBlock::kLabelFormat, multiplier); }
 
 void EndWallStackBlock::Describe(engine::TypeBuilder<EndWallStackBlock>& type) {
   type.Field("_textTemplate", &EndWallStackBlock::_textTemplate).Field("_textParent", &EndWallStackBlock::_textParent);
@@ -34,10 +27,9 @@ void EndWallStackBlock::SetMultiplier(float multiplier) {
   const glm::vec3 blockScale = transform().LocalScale();
   label.transform().SetLocalScale(glm::vec3(1.0f) / blockScale);
   label.transform().SetPosition(parent.Position());
-  engine::WorldLabel* text = label.GetComponentInChildren<engine::WorldLabel>();
-  if (text == nullptr) throw engine::ScriptError(DisplayName() + ": the label template has no WorldLabel");
-  text->SetText(MultiplierLabel(multiplier));
-  _label = text;
+  engine::WorldLabel& text = label.RequireComponentInChildren<engine::WorldLabel>();
+  text.SetText(MultiplierLabel(multiplier));
+  _label = &text;
 }
 
 void EndWallStackBlock::SetAnimation(float delay, bool stay) {

@@ -72,13 +72,13 @@ void Prop::SetParent(Tornado& tornado) {
   if (LevelManager* manager = ReportTarget()) manager->handleSuckedObject(*this);
   if (_destroyed) return;
   _tornado = &tornado;
-  _suckRoutine = StartRoutine(GetSuckedIn());
+  *_suckRoutine = StartRoutine(GetSuckedIn());
 }
 
 engine::Routine Prop::GetSuckedIn() {
   // The fade-out stops this routine through the handle, and it may start in this very step,
   // before StartRoutine has returned the handle: record it first.
-  _suckRoutine = engine::CurrentRoutine();
+  *_suckRoutine = engine::CurrentRoutine();
   _destroyed = true;
   Body().SetIsKinematic(false);
   Body().SetUseGravity(false);
@@ -119,7 +119,7 @@ engine::Routine Prop::FadeOut() {
   float elapsed = 0.0f;
   PreFadeOut();
   transform().SetParent(&TakenBy().Top(), true);
-  if (_suckRoutine) StopRoutine(_suckRoutine);
+  if (*_suckRoutine) StopRoutine(*_suckRoutine);
   const glm::vec3 startScale = transform().LocalScale();
   const glm::vec3 startPosition = transform().LocalPosition();
   for (;;) {
@@ -138,7 +138,7 @@ engine::Routine Prop::FadeOut() {
 void Prop::ForceFadeOut() { StartRoutine(FadeOut()); }
 
 void Prop::ForceFall() {
-  if (_suckRoutine) StopRoutine(_suckRoutine);
+  if (*_suckRoutine) StopRoutine(*_suckRoutine);
   engine::Rigidbody& body = Body();
   body.SetIsKinematic(false);
   body.SetUseGravity(true);

@@ -27,6 +27,7 @@
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/runtime_state.h"
 #include "engine/physics/bounds.h"
 #include "game/props/collectable_object.h"
 
@@ -114,8 +115,7 @@ class Prop : public CollectableObject {
   engine::Ref<engine::Collider> _collider;
   std::shared_ptr<const Configs> _config;
   int32_t _size = 0;
-  // TODO(props): keep in engine::RuntimeState once it lands, so that a copy starts without it.
-  engine::RoutineHandle _suckRoutine;
+  engine::RuntimeState<engine::RoutineHandle> _suckRoutine;  // a copy starts without it
   glm::vec3 _originalScale{1.0f};
   glm::vec3 _lastDelta{0.0f};
 

@@ -44,7 +44,7 @@ void Tornado::FallTrigger(std::function<void()> cameraSwitchCallback) {
 }
 
 engine::Routine Tornado::FallToHole(std::function<void()> cameraSwitchCallback) {
-  _rigidbody = GetComponent<engine::Rigidbody>();
+  _rigidbody = engine::Ref<engine::Rigidbody>(RequireComponent<engine::Rigidbody>());
   _rigidbody->SetUseGravity(true);
   Player& player = *_player;
   engine::TweenFloat([&player] { return player.speedZ; }, [&player](float v) { player.speedZ = v; }, 0.0f, 0.75f,

@@ -28,11 +28,7 @@ engine::Transform& RequireParent(std::string_view name, std::string_view dialogN
 }
 
 engine::SceneObject& InstantiateTemplate(std::string_view path, engine::Transform* parent) {
-  std::shared_ptr<const engine::Template> source = engine::Resources::Load<engine::Template>(path);
-  if (!source) {
-    throw engine::ScriptError(
-        engine::Format("Cannot create {0}: no template \"{0}\" at the top level of the resources", path));
-  }
+  std::shared_ptr<const engine::Template> source = engine::Resources::RequireTemplate(path);
   engine::SceneObject& copy = source->Instantiate(parent);
   copy.SetName(std::string(path));
   return copy;

@@ -25,19 +25,19 @@ engine::Ref<EndGameDialog> EndGameDialog::show(glm::vec2 initialOffset, EndgameA
 }
 
 engine::Ref<EndGameDialog> EndGameDialog::showClass(glm::vec2 /*initialOffset*/, EndgameActionCallback callback) {
-  _callbackAction = std::move(callback);
+  *_callbackAction = std::move(callback);
   dialog::PopIn(_insideBgr->transform(), dialog::kPopDuration);
   return engine::Ref<EndGameDialog>(this);
 }
 
 void EndGameDialog::hideClass() {
-  if (_hiding) return;
-  _hiding = true;
+  if (*_hiding) return;
+  *_hiding = true;
   engine::Ref<EndGameDialog> self(this);
   dialog::PopOut(_insideBgr->transform(), dialog::kPopDuration).OnComplete([self] {
     // The callback is taken out first, so it runs once whatever it does with this dialog.
     if (EndGameDialog* shown = self.Get()) {
-      dialog::CallBackAndDestroy(shown->object(), std::exchange(shown->_callbackAction, {}));
+      dialog::CallBackAndDestroy(shown->object(), std::exchange(*shown->_callbackAction, {}));
     }
   });
 }

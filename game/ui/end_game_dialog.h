@@ -20,6 +20,7 @@
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/runtime_state.h"
 
 namespace engine::ui {
 class RectTransform;
@@ -48,8 +49,8 @@ class EndGameDialog : public engine::Component {
 
  private:
   engine::Ref<engine::ui::RectTransform> _insideBgr;
-  EndgameActionCallback _callbackAction;
-  bool _hiding = false;  // hideClass has started the pop-out
+  engine::RuntimeState<EndgameActionCallback> _callbackAction;  // a copy starts without one
+  engine::RuntimeState<bool> _hiding;  // hideClass has started the pop-out
 };
 
 }  // namespace game

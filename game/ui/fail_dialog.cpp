@@ -51,7 +51,7 @@ engine::Ref<FailDialog> FailDialog::showClass() {
 
 void FailDialog::onCloseClick() {
   // A second press during the pop-out would start a second transition and load "Main" twice.
-  if (_hiding) return;
+  if (*_hiding) return;
   SceneTransition::load(kMainScene);
   hideClass();
 }
@@ -67,14 +67,14 @@ void FailDialog::NoThanksAnimation() {
 }
 
 void FailDialog::hideClass() {
-  if (_hiding) return;
-  _hiding = true;
+  if (*_hiding) return;
+  *_hiding = true;
   engine::Ref<FailDialog> self(this);
   dialog::PopOut(insideBgr->transform(), tweenDuration).OnComplete([self] {
     FailDialog* shown = self.Get();
     if (shown == nullptr) return;
     std::function<void()> finish;
-    if (std::function<void(bool)> action = std::exchange(shown->actionClass, {})) {
+    if (std::function<void(bool)> action = std::exchange(*shown->actionClass, {})) {
       finish = [action = std::move(action)] { action(true); };
     }
     dialog::CallBackAndDestroy(shown->object(), finish);

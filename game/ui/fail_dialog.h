@@ -20,6 +20,7 @@
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/runtime_state.h"
 
 namespace engine {
 class SceneObject;
@@ -44,7 +45,7 @@ class FailDialog : public engine::Component {
   engine::Ref<engine::SceneObject> noThanksButton;
   float tweenDuration = 0.3f;  // seconds of the pop-in and of the pop-out
   // Invoked with true after the pop-out when set; nothing sets it.
-  std::function<void(bool)> actionClass;
+  engine::RuntimeState<std::function<void(bool)>> actionClass;  // a copy starts without one
 
   // A copy of the template under "Canvas", not animated yet.
   static engine::Ref<FailDialog> create();
@@ -62,7 +63,7 @@ class FailDialog : public engine::Component {
   void hideClass();
 
  private:
-  bool _hiding = false;  // hideClass has started the pop-out
+  engine::RuntimeState<bool> _hiding;  // hideClass has started the pop-out
 };
 
 }  // namespace game

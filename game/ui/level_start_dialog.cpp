@@ -25,19 +25,19 @@ engine::Ref<LevelStartDialog> LevelStartDialog::show(glm::vec2 initialOffset, Le
 }
 
 engine::Ref<LevelStartDialog> LevelStartDialog::showClass(glm::vec2 /*initialOffset*/, LevelStartAction callback) {
-  _callbackAction = std::move(callback);
+  *_callbackAction = std::move(callback);
   dialog::PopIn(_insideBgr->transform(), dialog::kPopDuration);
   return engine::Ref<LevelStartDialog>(this);
 }
 
 void LevelStartDialog::hideClass() {
-  if (_hiding) return;
-  _hiding = true;
+  if (*_hiding) return;
+  *_hiding = true;
   engine::Ref<LevelStartDialog> self(this);
   dialog::PopOut(_insideBgr->transform(), dialog::kPopDuration).OnComplete([self] {
     // The callback is taken out first, so it runs once whatever it does with this dialog.
     if (LevelStartDialog* shown = self.Get()) {
-      dialog::CallBackAndDestroy(shown->object(), std::exchange(shown->_callbackAction, {}));
+      dialog::CallBackAndDestroy(shown->object(), std::exchange(*shown->_callbackAction, {}));
     }
   });
 }

@@ -37,7 +37,7 @@ engine::Ref<SuccessDialog> SuccessDialog::show(std::function<void(bool)> callbac
 }
 
 engine::Ref<SuccessDialog> SuccessDialog::showClass(std::function<void(bool)> callback) {
-  actionClass = std::move(callback);
+  *actionClass = std::move(callback);
   engine::Transform& panel = insideBgr->transform();
   // The reward is written before the panel shows at all.
   ShowMoney();
@@ -61,14 +61,14 @@ void SuccessDialog::onAddClick() { Take(true); }
 void SuccessDialog::onCloseClick() { Take(false); }
 
 void SuccessDialog::hideClass() {
-  if (_hiding) return;
-  _hiding = true;
+  if (*_hiding) return;
+  *_hiding = true;
   engine::Ref<SuccessDialog> self(this);
   dialog::PopOut(insideBgr->transform(), tweenDuration).OnComplete([self] {
     SuccessDialog* shown = self.Get();
     if (shown == nullptr) return;
     std::function<void()> finish;
-    if (std::function<void(bool)> action = std::exchange(shown->actionClass, {})) {
+    if (std::function<void(bool)> action = std::exchange(*shown->actionClass, {})) {
       finish = [action = std::move(action)] { action(true); };
     }
     dialog::CallBackAndDestroy(shown->object(), finish);
@@ -78,7 +78,7 @@ void SuccessDialog::hideClass() {
 void SuccessDialog::Take(bool isAd) {
   // Both controls hide the dialog, so any press after the first falls in the pop-out: it
   // would pay the reward a second time.
-  if (_hiding) return;
+  if (*_hiding) return;
   AddMoney(isAd);
   hideClass();
 }

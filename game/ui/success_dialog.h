@@ -22,6 +22,7 @@
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
+#include "engine/core/runtime_state.h"
 
 namespace engine::ui {
 class RectTransform;
@@ -40,7 +41,7 @@ class SuccessDialog : public engine::Component {
   float tweenDuration = 0.3f;  // seconds of the pop-in and of the pop-out
   engine::Ref<engine::ui::Text> currencyText;
   // Invoked with true once the pop-out has ended; may be empty.
-  std::function<void(bool)> actionClass;
+  engine::RuntimeState<std::function<void(bool)>> actionClass;  // a copy starts without one
 
   // A copy of the template under "Canvas", not animated yet.
   static engine::Ref<SuccessDialog> create();
@@ -64,7 +65,7 @@ class SuccessDialog : public engine::Component {
   // Pays and hides for the first press only.
   void Take(bool isAd);
 
-  bool _hiding = false;  // hideClass has started the pop-out
+  engine::RuntimeState<bool> _hiding;  // hideClass has started the pop-out
 };
 
 }  // namespace game

@@ -13,13 +13,13 @@ void UIDialog::Describe(engine::TypeBuilder<UIDialog>& type) {
 }
 
 void UIDialog::hideClass() {
-  if (_hiding) return;
-  _hiding = true;
+  if (*_hiding) return;
+  *_hiding = true;
   engine::Ref<UIDialog> self(this);
   dialog::PopOut(_insideBgr->transform(), dialog::kPopDuration).OnComplete([self] {
     // The callback is taken out first, so it runs once whatever it does with this dialog.
     if (UIDialog* shown = self.Get()) {
-      dialog::CallBackAndDestroy(shown->object(), std::exchange(shown->_callbackAction, {}));
+      dialog::CallBackAndDestroy(shown->object(), std::exchange(*shown->_callbackAction, {}));
     }
   });
 }
@@ -30,7 +30,7 @@ engine::Routine UIDialog::showClassInternal() {
 }
 
 void UIDialog::ShowWith(UIDialogCallback callback) {
-  _callbackAction = std::move(callback);
+  *_callbackAction = std::move(callback);
   StartRoutine(showClassInternal());
 }
 

@@ -24,6 +24,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/runtime_state.h"
 #include "game/ui/dialog_factory.h"
 
 namespace engine::ui {
@@ -70,9 +71,9 @@ class UIDialog : public engine::Component {
   engine::Ref<engine::ui::RectTransform> _insideBgr;
 
  private:
-  UIDialogCallback _callbackAction;
+  engine::RuntimeState<UIDialogCallback> _callbackAction;  // a copy starts without one
   std::string _resourcePath;
-  bool _hiding = false;  // hideClass has started the pop-out
+  engine::RuntimeState<bool> _hiding;  // hideClass has started the pop-out
 };
 
 template <typename T>

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
+#include "engine/core/message_text.h"
 #include "engine/core/text.h"
 #include "platform/appsflyer/appsflyer_stand_in.h"
 #include "platform/common/call_recorder.h"
@@ -73,7 +74,9 @@ int64_t CountLaunch(const std::filesystem::path& records) {
 // "[json.exception.parse_error.101] parse error at ..." without the library's bracketed prefix.
 std::string ParseProblem(const std::string& what) {
   const auto close = what.find("] ");
-  return !what.empty() && what.front() == '[' && close != std::string::npos ? what.substr(close + 2) : what;
+  // The library quotes the last token it read, which may be any length of the file.
+  return engine::MessageText(
+      !what.empty() && what.front() == '[' && close != std::string::npos ? what.substr(close + 2) : what, 300);
 }
 
 // The settings in `file`, or none after logging each fault.
@@ -86,10 +89,17 @@ std::optional<AllSettings> ReadServicesFile(const std::filesystem::path& file) {
     engine::log::Error(engine::Format("[SERVICES] {0}: the file could not be read.", name));
     return std::nullopt;
   }
+  // The library's dump recurses once per level (a fault message, the conversion data kept as
+  // text): refuse deep nesting before parsing.
+  if (engine::JsonNestingDepth(text.view()) > engine::kMaxJsonDepth) {
+    engine::log::Error(engine::Format("[SERVICES] {0}: $: not valid JSON: nested deeper than {1} levels", name,
+                                      engine::kMaxJsonDepth));
+    return std::nullopt;
+  }
   Json root;
   try {
     root = Json::parse(text.str());
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // a syntax error, or a number beyond a double (out_of_range)
     engine::log::Error(engine::Format("[SERVICES] {0}: $: not valid JSON: {1}", name, ParseProblem(e.what())));
     return std::nullopt;
   }

@@ -11,9 +11,9 @@
 //   - "<dataDir>/services.json", when present, sets their behaviour, one section per service
 //     ("firebase", "facebook", "appsflyer", "gameanalytics"; see each <service>_stand_in.h),
 //     and "records": {"maxFileBytes": n} the size limit (8 MiB unless set; at least 1024).
-//     A bad file (not JSON, an unknown key, a wrong type) is reported, fault by fault, with
-//     the file and the JSON path, and is not used at all: every stand-in keeps its defaults,
-//     under which everything succeeds promptly.
+//     A bad file (not JSON, nested deeper than engine::kMaxJsonDepth, an unknown key, a wrong
+//     type) is reported, fault by fault, with the file and the JSON path, and is not used at
+//     all: every stand-in keeps its defaults, under which everything succeeds promptly.
 // Without this call the stand-ins keep their records in memory only and use the engine the
 // process runs.
 

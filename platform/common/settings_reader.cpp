@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/message_text.h"
+
 namespace platform {
 
 std::string SettingsReader::Child(std::string_view path, std::string_view key) {
@@ -17,7 +19,7 @@ std::string SettingsReader::Describe(const Json& value) {
   switch (value.type()) {
     case Json::value_t::null: return "null";
     case Json::value_t::boolean: return value.get<bool>() ? "true" : "false";
-    case Json::value_t::string: return "the text " + value.dump(-1, ' ', false, Json::error_handler_t::replace);
+    case Json::value_t::string: return "the text \"" + engine::MessageText(value.get_ref<const std::string&>()) + "\"";
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: return "the number " + value.dump();
@@ -43,7 +45,7 @@ bool SettingsReader::ExpectObject(const Json& node, std::string_view path,
     if (isKnown) continue;
     std::string names;
     for (std::string_view name : known) names += (names.empty() ? "" : ", ") + std::string(name);
-    Fault(Child(path, key), names.empty() ? std::string("unknown key; this section takes no keys")
+    Fault(Child(path, engine::MessageText(key)), names.empty() ? std::string("unknown key; this section takes no keys")
                                           : "unknown key; expected one of " + names);
   }
   return true;

@@ -115,10 +115,8 @@ TEST_F(AppTest, BadArgumentsExitWithTwo) {
 }
 
 TEST_F(AppTest, WithoutADisplayTheWindowedRunExitsThreeAndSaysWhy) {
-  // Probing for a display loads Mesa's driver, which leaks a little of its own and is unloaded
-  // before LeakSanitizer could name it: leak checking is off for this run only.
-  const RunResult run =
-      Tornado("--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0 ");
+  // Probing for a display loads Mesa's driver; under the sanitizers leaks are checked here too.
+  const RunResult run = Tornado("--frames 1", "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ");
   EXPECT_EQ(run.exitCode, 3);
   EXPECT_NE(run.err.find("tornado: cannot open a window: "), std::string::npos) << run.err;
 }

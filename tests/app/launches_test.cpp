@@ -1,6 +1,7 @@
 // Three headless launches of the shipped game on one data directory: each service's record
 // keeps every launch's calls, in order, each line under its launch's number.
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/prefs/preference_store.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -20,7 +23,9 @@ using Json = nlohmann::ordered_json;
 class LaunchesTest : public testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(testing::TempDir()) / "launches-test";
+    // A folder per case: ctest runs the cases side by side.
+    dir = fs::path(testing::TempDir()) /
+          (std::string("launches-test-") + testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir);
     fs::create_directories(dir / "data");
     // "Yes" on the consent popup of the first launch.
@@ -98,6 +103,31 @@ TEST_F(LaunchesTest, EachServiceKeepsEveryLaunchsCallsInOrder) {
     EXPECT_EQ(launch, 3);
     EXPECT_EQ(sessions, expected);
   }
+}
+
+// Launches at once on one data directory each count their session: the count's read, increment
+// and write are one transaction of the store.
+TEST_F(LaunchesTest, LaunchesAtOnceAreEachCounted) {
+  constexpr int kLaunches = 10;
+  std::vector<pid_t> children;
+  for (int i = 0; i < kLaunches; ++i) {
+    const std::string out = (dir / ("out" + std::to_string(i) + ".txt")).string();
+    const pid_t pid = fork();
+    if (pid == 0) {
+      execl(TORNADO_BINARY, TORNADO_BINARY, "--headless", "--frames", "2", "--data-dir", (dir / "data").c_str(),
+            "--log-file", out.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    children.push_back(pid);
+  }
+  for (pid_t pid : children) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  auto store = engine::PreferenceStore::Open(dir / "data" / "prefs.sqlite");
+  ASSERT_TRUE(store);
+  EXPECT_EQ(store->GetInt("tavo-sdk-session-count"), kLaunches);
 }
 
 }  // namespace

@@ -32,7 +32,7 @@ ChildRun Screenshot(const fs::path& dir, int frames) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     // Under the address sanitizer: its quarantine of freed memory would count as growth, and the
     // GL driver's own allocations at exit are not what this measures.
-    setenv("ASAN_OPTIONS", "detect_leaks=0:quarantine_size_mb=1", 1);
+    setenv("ASAN_OPTIONS", "quarantine_size_mb=1", 1);
     if (!freopen(log.c_str(), "w", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(126);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());

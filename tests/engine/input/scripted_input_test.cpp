@@ -188,6 +188,9 @@ TEST_F(ScriptedInputTest, OversizedOrDeepScriptsAreRefusedWithoutCrashing) {
       {"nested in an event's field", R"({"events": [{"frame": 1, "type": "up", "x": )" + deep + "}]}",
        "nested deeper than 512 levels"},
       {"a huge unknown field", R"({")" + std::string(1 << 20, 'k') + R"(": 1, "events": []})", "(1048576 bytes)"},
+      {"a number beyond a double", R"({"events": [{"frame": 1, "type": "down", "x": 1e400, "y": 0}]})",
+       "not valid JSON ([json.exception.out_of_range.406] number overflow parsing '1e400')"},
+      {"an unterminated huge text", R"({"events": [")" + std::string(1 << 20, 's'), "not valid JSON ("},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

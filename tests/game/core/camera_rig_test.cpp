@@ -2,8 +2,6 @@
 // camera the brain then takes, the targets of the end-wall shots and the frozen in-game shot
 // of a fall.
 
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,17 +9,13 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera/camera_system.h"
-#include "engine/camera/camera_types.h"
 #include "engine/camera/virtual_camera.h"
-#include "engine/content/content.h"
-#include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
-#include "engine/render/render_types.h"
 #include "game/core/camera_setup.h"
-#include "game/core/rig_types.h"
+#include "tests/support/test_context.h"
 
 namespace game {
 namespace {
@@ -53,24 +47,11 @@ const std::vector<std::string> kShots = {"InGame 0", "InGame 1", "InGame 2", "En
 class CameraRigTest : public ::testing::Test {
  protected:
   CameraRigTest() {
-    root = std::filesystem::path(::testing::TempDir()) /
-           ("camera-rig-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::remove_all(root);
-    std::filesystem::create_directories(root / "scenes");
-    std::ofstream(root / "scenes" / "Rig.json") << kRigScene;
-    engine::RegisterRenderTypes(registry);
-    engine::RegisterCameraTypes(registry);
-    RegisterRigTypes(registry);
-    engine.AddSystem<engine::CameraSystem>(engine);
-    engine.AddSystem<engine::Content>(engine, registry, root).InstallSceneLoader();
-    EXPECT_TRUE(engine.LoadScene("Rig"));
+    app.Write("scenes/Rig.json", kRigScene);
+    EXPECT_TRUE(app.LoadScene("Rig"));
     rig = engine.Find("Cameras")->GetComponent<CameraSetup>();
     tornado = &engine.Find("Tornado")->transform();
     wall = &engine.Find("Wall")->transform();
-  }
-  ~CameraRigTest() override {
-    std::error_code ec;
-    std::filesystem::remove_all(root, ec);
   }
 
   // The names of the rig's shots whose objects are active.
@@ -87,9 +68,8 @@ class CameraRigTest : public ::testing::Test {
   }
   engine::VirtualCamera* Live() const { return engine::CameraSystem::Find(engine)->Live(); }
 
-  std::filesystem::path root;
-  engine::TypeRegistry registry;
-  engine::Engine engine;
+  tests::TestContext app;
+  engine::Engine& engine = app.Start();
   CameraSetup* rig = nullptr;
   engine::Transform* tornado = nullptr;
   engine::Transform* wall = nullptr;

@@ -211,6 +211,38 @@ TEST_F(GameManagerTest, AHoleAtStageZeroFreezesTheTornadoAndShowsTheFailDialogOn
   EXPECT_EQ(Manager().SizeStage(), 0);
 }
 
+struct CollectableCase {
+  const char* name;
+  const char* component;  // the class on the object
+  const char* type;       // its CollectableType
+  bool hole;
+};
+
+class CollectableClassTest : public GameManagerTest, public ::testing::WithParamInterface<CollectableCase> {};
+
+TEST_P(CollectableClassTest, TheClassMakesAHoleWhateverTheLabelledType) {
+  const CollectableCase& c = GetParam();
+  Write("templates/Test/Marked.json", std::string(R"({"name": "Marked", "components": [{"type": ")") + c.component +
+                                          R"(", "fields": {"type": ")" + c.type + R"("}},
+    {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [3, 2, 3], "center": [0, 1, 0]}}]})");
+  WriteLevel("Level", Track(R"({"template": "templates/Test/Marked", "name": "Marked", "position": [0, 0, 0]})"));
+  Launch({"Level"});
+  int touches = 0;
+  Levels().onCollectObject.Add([&touches](CollectableObject&) { ++touches; });
+  Frames(2);
+  Press();
+  for (int i = 0; i < 600 && touches == 0; ++i) Frames(1);
+  ASSERT_EQ(touches, 1);
+  EXPECT_EQ(log.Contains("[HOLE] Stage: 0"), c.hole);
+  EXPECT_EQ(Manager().finished(), c.hole);
+  EXPECT_EQ(PlayerOf().Enabled(), !c.hole);
+}
+
+INSTANTIATE_TEST_SUITE_P(Classes, CollectableClassTest,
+                         ::testing::Values(CollectableCase{"HoleLabelledCurrency", "Hole", "CURRENCY", true},
+                                           CollectableCase{"PlainLabelledHole", "CollectableObject", "Hole", false}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(GameManagerTest, WithInstantKillTheFirstHoleEndsTheRunThroughTheTornadosFall) {
   Tune(R"({"HoleInstaKill": true})");
   WriteLevel("Level", Track(kHoleAhead));

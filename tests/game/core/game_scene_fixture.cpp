@@ -1,26 +1,15 @@
 #include "game_scene_fixture.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
 
-#include "engine/camera/camera_system.h"
-#include "engine/camera/camera_types.h"
-#include "engine/core/culture.h"
 #include "engine/input/input.h"
-#include "engine/input/synthetic_events.h"
-#include "engine/physics/physics_types.h"
-#include "engine/physics/physics_world.h"
-#include "engine/prefs/preferences.h"
-#include "engine/render/render_system.h"
-#include "engine/render/render_types.h"
-#include "engine/tween/tween_system.h"
-#include "engine/ui/ui_system.h"
-#include "engine/ui/ui_types.h"
 #include "game/core/game_manager.h"
-#include "game/core/game_types.h"
 #include "game/core/level_manager.h"
 #include "game/core/player.h"
 
@@ -111,25 +100,14 @@ constexpr const char* kScene = R"({"objects": [
 {"name": "StarTarget"}
 ]})";
 
-void CopyTree(const fs::path& from, const fs::path& to) {
-  fs::create_directories(to);
-  fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-}
-
 }  // namespace
 
 GameSceneTest::GameSceneTest() {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  root = fs::path(::testing::TempDir()) / (std::string("game-") + info->test_suite_name() + "-" + info->name());
-  fs::remove_all(root);
-  const fs::path shipped = fs::path(TORNADO_SOURCE_DIR) / "content";
-  fs::create_directories(root / "content" / "resources");
-  fs::create_directories(root / "content" / "assets");
-  fs::copy_file(shipped / "project.json", root / "content" / "project.json");
-  fs::copy_file(shipped / "assets" / "Configs.json", root / "content" / "assets" / "Configs.json");
-  CopyTree(shipped / "assets" / "ui", root / "content" / "assets" / "ui");
-  for (const auto& entry : fs::directory_iterator(shipped / "resources")) {
-    if (entry.is_regular_file()) fs::copy_file(entry.path(), root / "content" / "resources" / entry.path().filename());
+  app.CopyShippedContent("project.json");
+  app.CopyShippedContent("assets/Configs.json");
+  app.CopyShippedContent("assets/ui");
+  for (const auto& entry : fs::directory_iterator(fs::path(TORNADO_SOURCE_DIR) / "content" / "resources")) {
+    if (entry.is_regular_file()) app.CopyShippedContent("resources/" + entry.path().filename().string());
   }
   Write("templates/Test/Block.json", kBlock);
   Write("templates/Test/Start.json", kStartBlock);
@@ -140,22 +118,6 @@ GameSceneTest::GameSceneTest() {
   Write("templates/Test/WallBlock.json", kWallBlock);
   Write("templates/Test/Label.json", kLabel);
   Write("assets/Test/Wall.json", R"({"type": "Material", "fields": {"color": [1, 1, 1, 1]}})");
-
-  engine::RegisterPhysicsTypes(registry);
-  engine::RegisterRenderTypes(registry);
-  engine::RegisterCameraTypes(registry);
-  engine::ui::RegisterUiTypes(registry);
-  RegisterGameTypes(registry);
-  store = engine::PreferenceStore::Open(root / "data" / "prefs.sqlite");
-  if (!store) throw std::runtime_error("no preference store");
-}
-
-GameSceneTest::~GameSceneTest() {
-  engine.reset();
-  store.reset();
-  engine::Culture::SetCurrent(engine::Culture::Invariant());
-  std::error_code ec;
-  fs::remove_all(root, ec);
 }
 
 void GameSceneTest::TearDown() {
@@ -164,18 +126,14 @@ void GameSceneTest::TearDown() {
   }
 }
 
-void GameSceneTest::Write(const std::string& path, const std::string& text) {
-  const fs::path file = root / "content" / path;
-  fs::create_directories(file.parent_path());
-  std::ofstream(file) << text;
-}
+void GameSceneTest::Write(const std::string& path, const std::string& text) { app.Write(path, text); }
 
 void GameSceneTest::Tune(const std::string& fields) {
-  const fs::path file = root / "content" / "assets" / "Configs.json";
+  const fs::path file = app.ContentDir() / "assets" / "Configs.json";
   nlohmann::json asset = nlohmann::json::parse(Slurp(file), nullptr, true, /*ignore_comments=*/true);
   const nlohmann::json changes = nlohmann::json::parse(fields);
   for (const auto& [key, value] : changes.items()) asset["fields"][key] = value;
-  std::ofstream(file) << asset.dump(1);
+  app.Write("assets/Configs.json", asset.dump(1));
 }
 
 void GameSceneTest::WriteLevel(const std::string& name, const std::string& children) {
@@ -184,49 +142,27 @@ void GameSceneTest::WriteLevel(const std::string& name, const std::string& child
 }
 
 void GameSceneTest::Launch(const std::vector<std::string>& levels) {
-  engine.reset();
   nlohmann::json list = nlohmann::json::array();
   for (const auto& level : levels) list.push_back("templates/Test/" + level);
   std::string scene = kScene;
   scene.replace(scene.find("LEVELS"), 6, list.dump());
   Write("scenes/Main.json", scene);
 
-  engine = std::make_unique<engine::Engine>();
-  content = &engine->AddSystem<engine::Content>(*engine, registry, root / "content");
-  if (!content->LoadProject().empty()) throw std::runtime_error("project.json does not load");
-  engine->AddSystem<engine::Preferences>(*store);
-  input = &engine->AddSystem<engine::Input>(*engine);
-  engine->AddSystem<engine::ui::UiSystem>(*engine);
-  engine->AddSystem<engine::PhysicsWorld>(engine::PhysicsSettingsFrom(content->Project()));
-  engine->AddSystem<engine::TweenSystem>(*engine);
-  engine->AddSystem<engine::CameraSystem>(*engine);
-  engine->AddSystem<engine::RenderSystem>(*engine, nullptr);
-  content->InstallSceneLoader();
-  if (!engine->LoadScene("Main")) throw std::runtime_error("the test scene does not load");
+  engine = &app.Start();
+  content = &app.content();
+  input = &app.input();
+  if (!app.LoadScene("Main")) throw std::runtime_error("the test scene does not load");
 }
 
-void GameSceneTest::Frames(int count) {
-  for (int i = 0; i < count; ++i) engine->RunFrame();
-}
+void GameSceneTest::Frames(int count) { app.Frames(count); }
 
 void GameSceneTest::Seconds(double seconds) { Frames(static_cast<int>(std::ceil(seconds * 60.0 - 1e-6))); }
 
-void GameSceneTest::Press() {
-  input->Push(engine::synthetic::PointerDown(270, 480));
-  engine->RunFrame();
-}
+void GameSceneTest::Press() { app.PointerDown({270, 480}); }
 
-void GameSceneTest::Release() {
-  input->Push(engine::synthetic::PointerUp(270, 480));
-  engine->RunFrame();
-}
+void GameSceneTest::Release() { app.PointerUp({270, 480}); }
 
-void GameSceneTest::PressKey(int key) {
-  input->Push(engine::synthetic::KeyDown(static_cast<engine::Key>(key)));
-  engine->RunFrame();
-  input->Push(engine::synthetic::KeyUp(static_cast<engine::Key>(key)));
-  engine->RunFrame();
-}
+void GameSceneTest::PressKey(int key) { app.PressKey(static_cast<engine::Key>(key)); }
 
 engine::SceneObject* GameSceneTest::Find(const std::string& name) const { return engine->Find(name); }
 

@@ -1,29 +1,24 @@
 #pragma once
-// A headless game scene for the game manager and level tests: a scratch content folder with
-// the project's settings, tuning and dialog templates, a registry of the engine's and the
-// game's types, an engine with the app's systems, a preference store that outlives the
+// A headless game scene for the game manager and level tests, on the shared test context
+// (tests/support/test_context.h): the project's settings, tuning and dialog templates in the
+// scratch content, the app's registry and systems, a preference store that outlives the
 // engine, and a small scene around a level the test writes.
 //
 //   WriteLevel("Level1", R"([{"template": "templates/Test/Block", "name": "Block 1", ...}])");
 //   Launch({"Level1"});   // builds the engine, loads the scene; the game manager's start runs
 //   Press(); Frames(10);  // the first touch starts the run
-//
-// TODO(core): move onto tests/support/test_context.h once it lands.
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "engine/content/content.h"
-#include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/prefs/preference_store.h"
+#include "tests/support/test_context.h"
 
 namespace engine {
 class Input;
@@ -40,7 +35,6 @@ namespace testing {
 class GameSceneTest : public ::testing::Test {
  protected:
   GameSceneTest();
-  ~GameSceneTest() override;
   // A test fails on any error line (script errors included) unless it expects some.
   void TearDown() override;
 
@@ -67,13 +61,13 @@ class GameSceneTest : public ::testing::Test {
   LevelManager& Levels() const;
   Player& PlayerOf() const;
 
-  std::filesystem::path root;
-  engine::TypeRegistry registry;
-  std::unique_ptr<engine::PreferenceStore> store;
-  std::unique_ptr<engine::Engine> engine;
+  tests::TestContext app;
+  engine::CaptureLog& log = app.log;
+  engine::PreferenceStore* store = &app.store();
+  // Set by Launch.
+  engine::Engine* engine = nullptr;
   engine::Content* content = nullptr;
   engine::Input* input = nullptr;
-  engine::CaptureLog log;
   bool expectErrors = false;
 };
 

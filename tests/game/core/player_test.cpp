@@ -23,6 +23,7 @@
 #include "game/core/basic_controller.h"
 #include "game/core/controller_base.h"
 #include "game/core/player.h"
+#include "tests/support/test_context.h"
 
 namespace game {
 namespace {
@@ -33,8 +34,6 @@ using engine::ui::PointerEventData;
 class DragTest : public ::testing::Test {
  protected:
   DragTest() {
-    input = &engine.AddSystem<engine::Input>(engine);
-    engine.AddSystem<engine::ui::UiSystem>(engine).SetSafeAreaInsets({});
     auto& canvas = engine.CreateObject("Canvas").AddComponent<engine::ui::Canvas>();
     canvas.SetReferenceResolution({1080.0f, 1920.0f});
 
@@ -56,13 +55,10 @@ class DragTest : public ::testing::Test {
   }
 
   // One pointer transition, delivered (and followed by the controller's step) in one frame.
-  void Send(const engine::render::PlatformEvent& e) {
-    input->Push(e);
-    engine.RunFrame();
-  }
+  void Send(const engine::render::PlatformEvent& e) { app.Send(e); }
 
-  engine::Engine engine;
-  engine::Input* input = nullptr;
+  tests::TestContext app;
+  engine::Engine& engine = app.Start();
   BasicController* controller = nullptr;
 };
 
@@ -131,7 +127,6 @@ TEST_F(DragTest, APointerEventWithoutAPositionerIsAScriptErrorNotACrash) {
 class PlayerTest : public ::testing::Test {
  protected:
   PlayerTest() {
-    engine.AddSystem<engine::PhysicsWorld>();
     controller = &engine.CreateObject("Controller").AddComponent<ControllerBase>();
     engine::SceneObject& tornado = engine.CreateObject("Tornado");
     body = &tornado.AddComponent<engine::Rigidbody>();
@@ -151,7 +146,8 @@ class PlayerTest : public ::testing::Test {
     return xs;
   }
 
-  engine::Engine engine;
+  tests::TestContext app;
+  engine::Engine& engine = app.Start();
   ControllerBase* controller = nullptr;
   engine::Rigidbody* body = nullptr;
   Player* player = nullptr;

@@ -15,6 +15,7 @@
 
 #include "engine/core/log.h"
 #include "engine/prefs/preference_store.h"
+#include "tests/support/test_context.h"
 
 namespace game {
 namespace {
@@ -24,9 +25,6 @@ namespace fs = std::filesystem;
 class ShippedLevelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir = fs::path(::testing::TempDir()) / "game-shipped-levels";
-    fs::remove_all(dir);
-    fs::create_directories(dir / "data");
     // The popup's "Yes" answers at frame 100; the run starts with the press at frame 200; the
     // success dialog is up by frame 1500, and its "Claim" control sits at (270, 265).
     std::ofstream(dir / "input.json") << R"({"events": [
@@ -55,7 +53,9 @@ class ShippedLevelsTest : public ::testing::Test {
     return store ? store->GetInt(key) : -1;
   }
 
-  fs::path dir;
+  // The scratch folder of the case: data/ for the launches, beside the input script and the log.
+  tests::TestContext app;
+  const fs::path dir = app.DataDir().parent_path();
 };
 
 TEST_F(ShippedLevelsTest, AFirstLaunchPlaysLevelOneToTheWallPaysTheStarsAndReloadsWithLevelTwo) {

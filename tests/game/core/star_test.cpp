@@ -12,23 +12,20 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/content/template.h"
-#include "engine/core/culture.h"
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/transform.h"
 #include "engine/prefs/preference_store.h"
-#include "engine/prefs/preferences.h"
 #include "engine/render/camera.h"
-#include "engine/tween/tween_system.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/safe_area.h"
 #include "engine/ui/text.h"
-#include "engine/ui/ui_system.h"
 #include "game/core/currency.h"
 #include "game/core/star_flight.h"
+#include "tests/support/test_context.h"
 
 namespace game {
 namespace {
@@ -47,15 +44,6 @@ void ExpectNear(const glm::vec3& a, const glm::vec3& b, float tolerance) {
 class StarTest : public ::testing::Test {
  protected:
   StarTest() {
-    engine::Culture::SetCurrent(engine::Culture::Invariant());
-    dataDir = fs::path(::testing::TempDir()) /
-              ("star-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    fs::remove_all(dataDir);
-    store = engine::PreferenceStore::Open(dataDir / "prefs.sqlite");
-    engine.AddSystem<engine::Preferences>(*store);
-    engine.AddSystem<engine::TweenSystem>(engine);
-    engine.AddSystem<engine::ui::UiSystem>(engine).SetSafeAreaInsets({});
-
     auto holder = engine.CreateTemplate("");
     engine.CreateObject("Star", &holder->transform()).transform().SetLocalScale(glm::vec3(0.3f));
     auto star = std::make_shared<const engine::Template>("templates/Star", std::move(holder));
@@ -77,23 +65,16 @@ class StarTest : public ::testing::Test {
     setup.travelTime = 1.0f;
     setup.yMagnitude = 0.0f;
   }
-  ~StarTest() override {
-    std::error_code ec;
-    fs::remove_all(dataDir, ec);
-  }
-
   engine::RoutineHandle Collect(int stars) {
     return host->StartRoutine(StarFlight::CollectStars(stars, *top, std::make_shared<const StarFlightSetup>(setup)));
   }
   // The stars in flight (or landing): children of the target.
   int InFlight() const { return target->ChildCount(); }
-  void Frames(int count) {
-    for (int i = 0; i < count; ++i) engine.RunFrame();
-  }
+  void Frames(int count) { app.Frames(count); }
 
-  fs::path dataDir;
-  std::unique_ptr<engine::PreferenceStore> store;
-  engine::Engine engine;
+  tests::TestContext app;
+  engine::Engine& engine = app.Start();
+  const fs::path dataDir = app.DataDir();
   Host* host = nullptr;
   engine::Transform* top = nullptr;
   engine::Transform* target = nullptr;

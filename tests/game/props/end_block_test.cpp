@@ -122,9 +122,11 @@ TEST_F(EndBlockTest, TallPropsLieOnTheirSideAndWideOnesKeepTheirRotation) {
 TEST_F(EndBlockTest, TheWallDropsColouredLabelledBlocksIntoAStaircaseOneIntervalApart) {
   EndBlock& end = MakeEndBlock();
   bool ready = false;
+  engine::CaptureLog log;
   end.CreateWall(PropsOfSizes(std::vector<int>(20, 4)), [&ready] { ready = true; });  // 20 rows: 30 blocks
   ASSERT_EQ(end.WallPieces().size(), 30u);
   EXPECT_EQ(end.SpawnPosition(), kWallFoot + glm::vec3(0, 30, 0));
+  EXPECT_TRUE(log.Contains("Wall blocks spawn at (0.00, 30.00, 30.00)"));
   EXPECT_EQ(end.StairFollowTarget()->Position(), kWallFoot + glm::vec3(-5, 0, -2));
 
   // Five colours: groups of five blocks, colour 0 first, then 2, 3, 4, 1, 2 ...

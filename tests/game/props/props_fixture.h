@@ -1,8 +1,8 @@
 #pragma once
-// A small headless world for the props tests: an engine with content in a scratch folder (the
-// project's own project.json, a tuning asset the test may change before first use), physics
-// and tweens, and builders for props, a tornado and a level chain that records reports.
-// TODO(props): move onto tests/support/test_context.h once it lands.
+// A small headless world for the props tests, on the shared test context
+// (tests/support/test_context.h): the app's systems on scratch content (the project's own
+// project.json, a tuning asset the test may change before first use), and builders for props,
+// a tornado and a level chain that records reports.
 //
 //   Configure(R"("PropFloatDuration": 0.1)");   // before anything loads the tuning
 //   Prop& prop = MakeProp("Crate", {0, 0.5f, 2});
@@ -12,38 +12,26 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/content/content.h"
-#include "engine/camera/camera_types.h"
-#include "engine/content/type_registry.h"
-#include "engine/core/culture.h"
 #include "engine/core/engine.h"
-#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
-#include "engine/physics/physics_settings.h"
-#include "engine/physics/physics_types.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "engine/render/render_types.h"
-#include "engine/tween/tween_system.h"
-#include "engine/ui/ui_types.h"
-#include "game/core/game_types.h"
 #include "game/core/level.h"
 #include "game/core/level_manager.h"
 #include "game/props/prop.h"
 #include "game/props/tornado.h"
+#include "tests/support/test_context.h"
 
 namespace props_test {
 
 using namespace game;
-namespace fs = std::filesystem;
 
 // The tuning every test starts from; Configure adds or replaces fields.
 inline constexpr std::string_view kBaseTuning = R"(
@@ -58,28 +46,11 @@ inline constexpr std::string_view kBaseTuning = R"(
 class PropsTest : public ::testing::Test {
  protected:
   PropsTest() {
-    std::string pattern = (fs::temp_directory_path() / "tornado-props-XXXXXX").string();
-    root_ = fs::path(mkdtemp(pattern.data()));
-    fs::create_directories(root_ / "content");
-    fs::copy_file(fs::path(TORNADO_SOURCE_DIR) / "content" / "project.json", root_ / "content" / "project.json");
-    // TODO(props): app::RegisterModuleTypes once it serves tests.
-    engine::RegisterPhysicsTypes(registry_);
-    engine::RegisterRenderTypes(registry_);
-    engine::RegisterCameraTypes(registry_);
-    engine::ui::RegisterUiTypes(registry_);
-    game::RegisterGameTypes(registry_);
-    engine::Culture::SetCurrent(engine::Culture::Invariant());
+    app_.CopyShippedContent("project.json");
     Configure("");
-    engine_ = std::make_unique<engine::Engine>(engine::EngineOptions{.seed = 7, .headless = true});
-    auto& content = engine_->AddSystem<engine::Content>(*engine_, registry_, root_ / "content");
-    EXPECT_TRUE(content.LoadProject().empty());
-    physics_ = &engine_->AddSystem<engine::PhysicsWorld>(engine::PhysicsSettingsFrom(content.Project()));
-    engine_->AddSystem<engine::TweenSystem>(*engine_);
-  }
-  ~PropsTest() override {
-    engine_.reset();
-    std::error_code ec;
-    fs::remove_all(root_, ec);
+    engine_ = &app_.Start({.seed = 7});
+    physics_ = engine_->GetSystem<engine::PhysicsWorld>();
+    EXPECT_NE(physics_, nullptr);
   }
 
   // Rewrites the tuning asset with the base values plus `fields` (a JSON object's inside);
@@ -89,11 +60,7 @@ class PropsTest : public ::testing::Test {
     if (!fields.empty()) tuning.update(nlohmann::json::parse("{" + std::string(fields) + "}"));
     Write("assets/Configs.json", nlohmann::json{{"type", "Configs"}, {"fields", tuning}}.dump());
   }
-  void Write(const std::string& path, std::string_view text) {
-    const fs::path file = root_ / "content" / path;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-  }
+  void Write(const std::string& path, std::string_view text) { app_.Write(path, text); }
   // Writes a template and makes a copy; content caches templates by path, so each call writes
   // a file of its own.
   engine::SceneObject& Instantiate(const std::string& name, const std::string& json) {
@@ -183,16 +150,14 @@ class PropsTest : public ::testing::Test {
   engine::Engine& engine() { return *engine_; }
   engine::PhysicsWorld& physics() { return *physics_; }
 
-  engine::CaptureLog quiet_;  // keeps the console quiet; tests capture what they check
-  engine::TypeRegistry registry_;
-  std::unique_ptr<engine::Engine> engine_;
+  tests::TestContext app_;  // its log keeps the console quiet; tests capture what they check
+  engine::Engine* engine_ = nullptr;
   engine::PhysicsWorld* physics_ = nullptr;
   LevelManager* manager_ = nullptr;
   Level* level_ = nullptr;
   Reports reports;
 
  private:
-  fs::path root_;
   int templates_ = 0;
 };
 

@@ -132,7 +132,7 @@ const Member kMembers[] = {
     {"FailDialog", "Safe/Panel", 0.9f, 1.0f,
      [](std::function<void()> done) -> engine::SceneObject& {
        engine::Ref<game::FailDialog> dialog = game::FailDialog::show();
-       dialog->actionClass = [done](bool) { done(); };
+       *dialog->actionClass = [done](bool) { done(); };
        return dialog->object();
      },
      Hide<game::FailDialog>},
@@ -182,6 +182,26 @@ TEST_P(DialogMemberTest, HidingTwiceCallsBackOnceAndDestroysOnce) {
   EXPECT_EQ(calls, 1);
   EXPECT_FALSE(dialog);
   Frames(20);
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
+}
+
+TEST_P(DialogMemberTest, ACopyMadeWhileHidingStartsWithoutTheCallbackAndHidesOnItsOwn) {
+  const Member& m = GetParam();
+  Start();
+  int calls = 0;
+  engine::Ref<engine::SceneObject> dialog(m.show([&] { ++calls; }));
+  Frames(19);
+  m.hide(*dialog);
+  engine::Ref<engine::SceneObject> copy(&engine().Instantiate(*dialog));
+  Frames(19);
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(dialog);
+  ASSERT_TRUE(copy);
+
+  m.hide(*copy);  // not taken for a second hide of the original
+  Frames(19);
+  EXPECT_FALSE(copy);
   EXPECT_EQ(calls, 1);
   EXPECT_TRUE(log.Lines(engine::LogLevel::Error).empty());
 }

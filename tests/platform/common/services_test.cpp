@@ -22,6 +22,12 @@ namespace {
 
 using ServicesTest = platform::testing::ServiceTest;
 
+std::string Repeat(std::string_view text, size_t times) {
+  std::string out;
+  for (size_t i = 0; i < times; ++i) out += text;
+  return out;
+}
+
 TEST_F(ServicesTest, EachServiceAppendsToItsOwnFile) {
   std::filesystem::create_directories(dataDir_ / "services");
   std::ofstream(dataDir_ / "services" / "firebase.jsonl") << "{\"from\":\"an earlier run\"}\n";
@@ -83,6 +89,10 @@ TEST_F(ServicesTest, ABadServicesJsonIsReportedWithItsPathAndNotUsedAtAll) {
     const char* text;
     std::vector<std::string> faults;  // what follows "[SERVICES] <file>: "
   };
+  const std::string deepConversionData =
+      R"({"appsflyer": {"conversionData": )" + Repeat(R"({"a": )", 100000) + "1" + Repeat("}", 100000) + "}}";
+  const std::string hugeText = R"({"firebase": {"dependencyStatus": "\n)" + std::string(100001, 'x') + R"("}})";
+  const std::string unterminated = R"({"firebase": ")" + std::string(100000, 'y');
   const std::vector<Case> cases = {
       {R"({"firebase": {"checkDelayFrames": 2,}})",
        {"$: not valid JSON: parse error at line 1, column 37: syntax error while parsing object key - "
@@ -116,6 +126,17 @@ TEST_F(ServicesTest, ABadServicesJsonIsReportedWithItsPathAndNotUsedAtAll) {
         "$.appsflyer.conversionDataError: expected a text or null, found false"}},
       {R"({"gameanalytics": {"key": "x"}, "appsflyer": 3})",
        {"$.gameanalytics.key: unknown key; this section takes no keys", "$.appsflyer: expected an object, found the number 3"}},
+      // Nesting is refused before parsing: a value this deep would exhaust the stack when dumped.
+      {deepConversionData.c_str(), {"$: not valid JSON: nested deeper than 512 levels"}},
+      {R"({"records": {"maxFileBytes": 1e400}})", {"$: not valid JSON: number overflow parsing '1e400'"}},
+      {unterminated.c_str(),
+       {"$: not valid JSON: parse error at line 1, column 100015: syntax error while parsing value - invalid string: "
+        "missing closing quote; last read: '\"" + std::string(175, 'y') + "... (100126 bytes)"}},
+      // Text from the file is quoted short, control characters escaped.
+      {hugeText.c_str(),
+       {"$.firebase.dependencyStatus: expected one of Available, UnavailableDisabled, UnavailableInvalid, "
+        "UnavailableMissing, UnavailablePermission, UnavailableUpdating, UnavailableUpdateRequired, UnavailableOther, "
+        "or \"no result\", found the text \"\\u000A" + std::string(79, 'x') + "... (100002 bytes)\""}},
   };
   const std::string file = (dataDir_ / "services.json").string();
   for (const Case& c : cases) {

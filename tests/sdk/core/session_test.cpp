@@ -86,5 +86,15 @@ TEST_F(SessionTest, AClockSetBackEntersTheTotalAsItIs) {
   EXPECT_EQ(Sent().back(), "SessionTime sessionCount=1 sessionTime=-20");
 }
 
+TEST_F(SessionTest, TheSessionCountStopsAtItsMaximumInsteadOfWrapping) {
+  store().SetInt("tavo-sdk-session-count", 2147483646);
+  LaunchRecording();
+  EXPECT_EQ(Sent(), (Events{"NewSession sessionCount=2147483647 sessionTime=0"}));
+  RestartRecording();
+  EXPECT_EQ(Sent().back(), "NewSession sessionCount=2147483647 sessionTime=0");
+  EXPECT_EQ(store().GetInt("tavo-sdk-session-count"), 2147483647);
+  EXPECT_TRUE(log.Contains("[PREFS] \"tavo-sdk-session-count\" stays at 2147483647"));
+}
+
 }  // namespace
 }  // namespace tavo_test
