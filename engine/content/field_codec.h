@@ -19,7 +19,8 @@
 //
 // Other modules add codecs for their own types without touching this file, in one of two ways,
 // declared next to the type (in its header):
-//   1. a pair of functions found by argument-dependent lookup, needing no engine_content:
+//   1. a pair of functions found by argument-dependent lookup (the codec object made of them,
+//      below, is compiled in a library that links engine_content):
 //        bool FromJson(const nlohmann::json& json, T& out, std::string& error);   // error: what was expected
 //        nlohmann::json ToJson(const T& value);                                  // optional
 //      (FromJson may take `const engine::JsonValue&` instead, json_value.h, to skip a conversion);
