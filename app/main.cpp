@@ -1,8 +1,8 @@
 // tornado: loads the content's project and first scene and runs the frame loop, in a window
 // (window_loop.h) or headless.
 //
-// Exit codes: 0 done (--frames reached, quit requested, the window closed, or the content
-// checked clean); 1 the content or the preference store is faulty; 2 bad command-line
+// Exit codes: 0 done (--frames reached, quit requested, the window closed, the content
+// checked clean, or the content types listed); 1 the content or the preference store is faulty; 2 bad command-line
 // arguments (or a screenshot that cannot be written); 3 no display or OpenGL context for the
 // window.
 
@@ -22,10 +22,13 @@
 
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "app/modules.h"
+#include "app/run_options.h"
 #include "app/window_loop.h"
 #include "engine/content/content.h"
+#include "engine/content/type_reference.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -53,6 +56,9 @@ struct Options {
   std::string scene;       // empty: project.json's first scene
   std::string screenshot;  // empty: none
   std::string inputScript;  // empty: none
+  bool listTypes = false;
+  std::string format = "markdown";  // of --list-types: markdown or json
+  app::RunOptions run;      // --bot, --bot-reward, --report, --runs
 };
 
 std::atomic<bool> gStopRequested{false};
@@ -82,6 +88,16 @@ int CheckContent(const Options& options) {
   PrintFaults(faults);
   return Fail(kExitFaultyContent, fmt::format("{} content fault{} in {}", faults.size(), faults.size() == 1 ? "" : "s",
                                               options.contentDir));
+}
+
+// --list-types: every registered type and enumeration on standard output (type_reference.h).
+int ListTypes(const Options& options) {
+  engine::TypeRegistry registry;
+  app::RegisterModuleTypes(registry);
+  const std::string text = options.format == "json" ? engine::TypeReferenceJson(registry).dump(2) + "\n"
+                                                     : engine::TypeReferenceMarkdown(registry);
+  std::fwrite(text.data(), 1, text.size(), stdout);
+  return kExitOk;
 }
 
 int Run(const Options& options) {
@@ -126,6 +142,8 @@ int Run(const Options& options) {
     if (!script) return Fail(kExitBadArguments, "cannot use the input script " + options.inputScript);
     engine.GetSystem<engine::Input>()->AddSource(std::move(script));
   }
+
+  app::StartRunTools(engine, options.run);
 
   content.InstallSceneLoader();  // faults are logged as errors, on standard error
   const std::string& firstScene = options.scene.empty() ? content.Project().firstScene : options.scene;
@@ -175,6 +193,14 @@ int main(int argc, char** argv) {
                  "Draw --frames N frames (default 1) of 1/60 s and write the last one to FILE as a PNG; "
                  "needs no display (SDL's offscreen driver, unless SDL_VIDEODRIVER is set)")
       ->type_name("FILE");
+  CLI::Option* listTypes = cli.add_flag(
+      "--list-types", options.listTypes,
+      "Print every component, asset and enum type content can name, with fields, defaults, events and methods");
+  cli.add_option("--format", options.format, "The form of --list-types: markdown or json")
+      ->check(CLI::IsMember({"markdown", "json"}))
+      ->needs(listTypes)
+      ->capture_default_str();
+  app::AddRunOptions(cli, options.run);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -187,6 +213,7 @@ int main(int argc, char** argv) {
     if (!options.logFile.empty() && !engine::log::AddFileSink(options.logFile)) {
       return Fail(kExitBadArguments, "cannot open the log file " + options.logFile);
     }
+    if (options.listTypes) return ListTypes(options);
     if (options.checkContent) return CheckContent(options);
     if (!options.screenshot.empty()) {
       if (options.headless) return Fail(kExitBadArguments, "--screenshot draws frames, which --headless does not");
@@ -196,6 +223,10 @@ int main(int argc, char** argv) {
       }
       if (options.frames < 0) options.frames = 1;
       if (options.frames == 0) return Fail(kExitBadArguments, "--screenshot needs at least one frame (--frames 1 or more)");
+    }
+    if (!options.run.report.empty()) {
+      const std::filesystem::path folder = std::filesystem::absolute(options.run.report).parent_path();
+      if (!std::filesystem::is_directory(folder)) return Fail(kExitBadArguments, "--report: there is no folder " + folder.string());
     }
     return Run(options);
   } catch (const std::exception& e) {

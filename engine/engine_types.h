@@ -1,5 +1,5 @@
 #pragma once
-// The content types of every engine module (physics, audio, render, camera, UI), registered in
+// The content types of every engine module (tween, physics, audio, render, camera, UI), registered in
 // the order they name each other. The app and the tests reach it through
 // app::RegisterModuleTypes (app/modules.h), never by listing the modules themselves.
 

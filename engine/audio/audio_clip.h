@@ -38,7 +38,6 @@ class AudioClip {
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;
 
-  // Content field: "file", the WAV's path from the content root (audio_types.cpp).
   static void Describe(TypeBuilder<AudioClip>& type);
 
   const std::string& name() const { return sound_.name; }
@@ -66,6 +65,7 @@ class AudioClip {
   static bool ReadSound(const std::filesystem::path& file, Sound& out, std::string& error);
   // The content codec of "file" (audio_types.cpp).
   friend bool FromJson(const nlohmann::json& json, Sound& out, std::string& error);
+  friend std::string JsonForm(const Sound*);
 
   Sound sound_;
 

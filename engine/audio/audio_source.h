@@ -29,8 +29,6 @@ class AudioSource : public Component {
  public:
   AudioSource() = default;
 
-  // Content fields: "volume", "clip" (an asset path), "loop", "playOnAwake"; bindable methods
-  // "Play" and "Stop".
   static void Describe(TypeBuilder<AudioSource>& type);
 
   // 0 (silent) to 1; values outside (from content too) are clamped.

@@ -39,6 +39,8 @@ bool FromJson(const nlohmann::json& json, AudioClip::Sound& out, std::string& er
   return true;
 }
 
+std::string JsonForm(const AudioClip::Sound*) { return "a WAV file's path from the content root"; }
+
 void AudioClip::Describe(TypeBuilder<AudioClip>& type) { type.Field("file", &AudioClip::sound_); }
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& type) {

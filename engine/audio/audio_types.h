@@ -5,8 +5,8 @@ namespace engine {
 
 class TypeRegistry;
 
-// Registers "AudioSource" (fields volume, clip, loop, playOnAwake; methods Play, Stop) and the
-// asset "AudioClip" (field file: a WAV file's path from the content root; see audio_clip.h).
+// Registers "AudioSource" and the asset "AudioClip" (a WAV file's path from the content root;
+// see audio_clip.h). Their fields and methods: docs/content-reference.md.
 void RegisterAudioTypes(TypeRegistry& registry);
 
 }  // namespace engine

@@ -9,7 +9,7 @@
 // The brain runs in the camera system's OnLateUpdate (camera_system.h), after every component's
 // LateUpdate; an engine without a CameraSystem leaves its brains idle (a warning says so once).
 //
-// Content fields: "blendTime" (seconds, 0 cuts), "blendEase" (an ease name, "InOutSine").
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <glm/vec3.hpp>
 
@@ -30,7 +30,7 @@ class CameraBrain : public Component {
 
   static void Describe(TypeBuilder<CameraBrain>& type);
 
-  float blendTime = kDefaultBlendTime;
+  float blendTime = kDefaultBlendTime;  // seconds; 0 cuts
   Ease blendEase = Ease::InOutSine;
 
   // The virtual camera the brain follows now (null when none).

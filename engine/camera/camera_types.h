@@ -5,8 +5,8 @@ namespace engine {
 
 class TypeRegistry;
 
-// Registers the components "VirtualCamera" and "CameraBrain", and the ease names ("InOutSine",
-// ...) unless the tween module registered them already.
+// Registers the components "VirtualCamera" and "CameraBrain" (the brain's ease names are the
+// tween module's, tween_types.h).
 void RegisterCameraTypes(TypeRegistry& registry);
 
 }  // namespace engine

@@ -17,8 +17,7 @@
 // activation it starts at the undamped pose. Damping is the time in seconds to cover 99 % of
 // the way to the wanted pose (per axis for the position); 0 follows rigidly.
 //
-// Content fields: "follow", "lookAt" (object paths), "followOffset", "damping" ([x, y, z]),
-// "lookAtDamping", "fieldOfView" (the lens the brain gives the real camera), "priority".
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <cstdint>
 
@@ -50,7 +49,7 @@ class VirtualCamera : public Component {
   glm::vec3 followOffset{0.0f, 6.0f, -10.0f};
   glm::vec3 damping{1.0f, 1.0f, 1.0f};
   float lookAtDamping = 0.0f;
-  float fieldOfView = 60.0f;
+  float fieldOfView = 60.0f;  // the lens the brain gives the real camera
   int priority = 10;
 
   // The pose worked out this frame (its transform's pose before its first update).

@@ -4,7 +4,7 @@
 //
 //   bool, integers, float, double     true/false, numbers (integers must be whole and in range)
 //   std::string                       "text"
-//   registered enums                  "NAME" (TypeRegistry::AddEnum) or a number
+//   registered enums                  "NAME" (TypeRegistry::AddEnum, enum_names.h) or a number
 //   glm::vec2/vec3/vec4 (and ivec)    [x, y, z]
 //   glm::quat                         Euler degrees [x, y, z] (applied z, then x, then y)
 //   engine::Color                     [r, g, b] / [r, g, b, a] in [0, 1], or "#rrggbb" / "#rrggbbaa"
@@ -23,6 +23,8 @@
 //      below, is compiled in a library that links engine_content):
 //        bool FromJson(const nlohmann::json& json, T& out, std::string& error);   // error: what was expected
 //        nlohmann::json ToJson(const T& value);                                  // optional
+//        std::string JsonForm(const T*);  // optional: the JSON form in words ("a WAV file's path"),
+//                                         // for the content reference; the pointer is null
 //      (FromJson may take `const engine::JsonValue&` instead, json_value.h, to skip a conversion);
 //   2. a specialisation of engine::FieldCodec<T> with
 //        static std::string Expected();                                  // "an ease name"
@@ -277,7 +279,15 @@ using detail::HasFromJsonValue;
 template <typename T>
   requires((HasFromJson<T> || HasFromJsonValue<T>) && !std::is_enum_v<T>)
 struct FieldCodec<T> {
-  static std::string Expected() { return "a valid value"; }
+  static std::string Expected() {
+    if constexpr (requires(const T* p) {
+                    { JsonForm(p) } -> std::convertible_to<std::string>;
+                  }) {
+      return JsonForm(static_cast<const T*>(nullptr));
+    } else {
+      return "a valid value";
+    }
+  }
   static bool Read(FieldReader& r, const JsonValue& j, T& out) {
     std::string error;
     T value{};

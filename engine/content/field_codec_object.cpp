@@ -68,7 +68,8 @@ bool EnumCodec::Read(FieldReader& r, const JsonValue& j, void* field) const {
 }
 
 nlohmann::json EnumCodec::Write(const void* field) const {
-  if (parts_.name != nullptr) return parts_.name(field);
+  std::string name;
+  if (parts_.name != nullptr && parts_.name(field, name)) return name;
   const int64_t v = parts_.get(field);
   if (parts_.isSigned) return v;
   return static_cast<uint64_t>(v);

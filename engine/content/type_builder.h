@@ -50,6 +50,38 @@ template <typename... P>
 std::string SignatureText() {
   return QualifiedTypeName(PrettyName<void(P...)>());
 }
+template <typename... P>
+std::vector<TypeNameInfo> TypeNames() {
+  return {TypeNameInfo{std::type_index(typeid(P)), QualifiedNameOf<std::remove_cvref_t<P>>()}...};
+}
+template <typename F>
+struct EventArguments {
+  static constexpr bool kIsEvent = false;
+  static std::vector<TypeNameInfo> Get() { return {}; }
+};
+template <typename... Args>
+struct EventArguments<BoundEvent<Args...>> {
+  static constexpr bool kIsEvent = true;
+  static std::vector<TypeNameInfo> Get() { return TypeNames<Args...>(); }
+};
+}  // namespace detail
+
+template <typename T>
+const TypeInfo& ValueTypeInfo();
+
+namespace detail {
+// The value type a field of type F reads (F itself, or the element of a list); void for none.
+template <typename F>
+struct ValueTypeOf {
+  using Type = void;
+};
+template <typename F>
+  requires(Describable<F> && !std::is_base_of_v<Component, F> && !HasFromJson<F>)
+struct ValueTypeOf<F> {
+  using Type = F;
+};
+template <typename F>
+struct ValueTypeOf<std::vector<F>> : ValueTypeOf<F> {};
 }  // namespace detail
 
 template <typename T>
@@ -65,9 +97,16 @@ class TypeBuilder {
   template <typename C, typename F>
     requires std::is_base_of_v<C, T>
   TypeBuilder& Field(std::string_view name, F C::*member) {
-    info_->fields.push_back(detail::MakeField(
+    FieldInfo f = detail::MakeField(
         name, [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); },
-        FieldCodecFor<F>::Get()));
+        FieldCodecFor<F>::Get());
+    f.type = std::type_index(typeid(F));
+    f.isEvent = detail::EventArguments<F>::kIsEvent;
+    f.eventArguments = detail::EventArguments<F>::Get();
+    if constexpr (!std::is_void_v<typename detail::ValueTypeOf<F>::Type>) {
+      f.valueType = [] { return &ValueTypeInfo<typename detail::ValueTypeOf<F>::Type>(); };
+    }
+    info_->fields.push_back(std::move(f));
     InstallRemap();
     return *this;
   }
@@ -119,7 +158,11 @@ class TypeBuilder {
     m.name = std::string(name);
     m.signature = std::type_index(typeid(void(P...)));
     m.signatureText = detail::SignatureText<P...>();
-    if constexpr ((detail::Fixable<P> && ...)) m.bindArguments = detail::MakeArgumentBinder<P...>(m.name, invoker);
+    m.parameters = detail::TypeNames<P...>();
+    if constexpr ((detail::Fixable<P> && ...)) {
+      m.bindArguments = detail::MakeArgumentBinder<P...>(m.name, invoker);
+      m.argumentForms = {detail::FixedParameter<P>::Codec().Expected()...};
+    }
     m.invoker = std::move(invoker);
     info_->methods.push_back(std::move(m));
     return *this;

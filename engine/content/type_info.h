@@ -23,6 +23,7 @@ class FieldReader;
 class JsonValue;
 class RefRemap;
 struct ComponentType;
+struct TypeInfo;
 
 enum class TypeKind {
   Component,  // made on scene objects
@@ -30,9 +31,22 @@ enum class TypeKind {
   Value,      // a plain struct read inline as a JSON object
 };
 
+// A C++ type as the content reference shows it: its registered name when it has one (an enum,
+// a component), else `text`.
+struct TypeNameInfo {
+  std::type_index type{typeid(void)};
+  std::string text;  // the C++ name: "int", "engine::Ref<engine::SceneObject>"
+};
+
 struct FieldInfo {
   std::string name;
   std::string expected;  // the JSON form, as fault messages say it: "a number", "an array of 3 numbers"
+  std::type_index type{typeid(void)};  // the field's C++ type
+  // A BoundEvent field (content binds methods to it): the types it raises with, in order.
+  bool isEvent = false;
+  std::vector<TypeNameInfo> eventArguments;
+  // A field of a value type (a struct with a Describe) or a list of them: that type.
+  const TypeInfo* (*valueType)() = nullptr;
   // Reads the JSON value into the field of `object` (a pointer to the registered type).
   std::function<bool(FieldReader&, const JsonValue&, void* object)> read;
   // Writes the field's value; empty when the codec cannot write.
@@ -45,6 +59,9 @@ struct MethodInfo {
   std::string name;
   std::type_index signature{typeid(void)};  // typeid(void(P...)) of the parameter list
   std::string signatureText;                // "void(int)"
+  std::vector<TypeNameInfo> parameters;
+  // What a binding's "args" gives each parameter ("a string"); empty unless bindArguments is set.
+  std::vector<std::string> argumentForms;
   // A const std::function<void(Component&, P...)> that calls the method on a component.
   std::shared_ptr<const void> invoker;
   // Reads a binding's "args" (a JSON array, one value per parameter) into a call with those
@@ -90,6 +107,7 @@ struct TypeInfo {
 // A registered enumeration: its names and values, in the order given.
 struct EnumInfo {
   std::string name;
+  std::string qualifiedName;  // the C++ name: "engine::Ease"
   std::type_index type{typeid(void)};
   std::vector<std::pair<std::string, int64_t>> values;
 

@@ -10,9 +10,8 @@ TypeRegistry::TypeRegistry() = default;
 TypeRegistry::~TypeRegistry() = default;
 
 TypeInfo& TypeRegistry::Add(TypeInfo info) {
-  if (byName_.count(info.name) != 0 || std::any_of(enums_.begin(), enums_.end(), [&](const auto& e) {
-        return e.second.name == info.name;
-      })) {
+  if (byName_.count(info.name) != 0 ||
+      std::any_of(enumOrder_.begin(), enumOrder_.end(), [&](const EnumInfo* e) { return e->name == info.name; })) {
     throw std::logic_error(fmt::format("the content type name \"{}\" is registered twice", info.name));
   }
   if (byType_.count(info.type) != 0) {
@@ -25,12 +24,21 @@ TypeInfo& TypeRegistry::Add(TypeInfo info) {
 }
 
 void TypeRegistry::AddEnumInfo(EnumInfo info) {
-  if (byName_.count(info.name) != 0) {
+  if (byName_.count(info.name) != 0 ||
+      std::any_of(enumOrder_.begin(), enumOrder_.end(), [&](const EnumInfo* e) { return e->name == info.name; })) {
     throw std::logic_error(fmt::format("the content type name \"{}\" is registered twice", info.name));
   }
-  if (!enums_.emplace(info.type, info).second) {
-    throw std::logic_error(fmt::format("the enumeration \"{}\" is registered twice", info.name));
+  for (size_t i = 0; i < info.values.size(); ++i) {
+    for (size_t j = 0; j < i; ++j) {
+      if (info.values[i].first == info.values[j].first || info.values[i].second == info.values[j].second) {
+        throw std::logic_error(fmt::format("the enumeration \"{}\" has \"{}\" and \"{}\" for one name or value",
+                                           info.name, info.values[j].first, info.values[i].first));
+      }
+    }
   }
+  auto [it, added] = enums_.emplace(info.type, info);
+  if (!added) throw std::logic_error(fmt::format("the enumeration \"{}\" is registered twice", info.name));
+  enumOrder_.push_back(&it->second);
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) const {

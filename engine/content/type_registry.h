@@ -5,14 +5,14 @@
 //   registry.AddComponent<game::GameManager>();            // content name "GameManager"
 //   registry.AddComponent<tavo::BaseInitializer>();        // abstract: content can ask for it
 //   registry.AddAsset<game::Configs>();                    // {"type": "Configs", "fields": {...}}
-//   registry.AddEnum<game::BlockState>("BlockState", {{"DEFAULT", game::BlockState::DEFAULT}, ...});
+//   registry.AddEnum<engine::Ease>("Ease");                // the names of EnumNames(Ease), enum_names.h
 //
 // AddComponent and AddAsset run T::Describe (type_builder.h) when T has one, and return the
 // builder for fields added at the registration site. Names are unique across all types;
-// registering a name or a type twice is a programmer error (std::logic_error).
+// registering a name or a type twice is a programmer error (std::logic_error). Each module
+// registers the types and enumerations it declares, and nothing else.
 
 #include <deque>
-#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/content/enum_names.h"
 #include "engine/content/type_builder.h"
 #include "engine/content/type_info.h"
 #include "engine/core/component.h"
@@ -46,11 +47,11 @@ class TypeRegistry {
     requires(!std::is_base_of_v<Component, T>)
   TypeBuilder<T> AddAsset(std::string name = {});
 
-  // An enumeration with its content names.
-  template <typename E>
-    requires std::is_enum_v<E>
-  void AddEnum(std::string name, std::initializer_list<std::pair<std::string_view, E>> values);
-  // An enumeration whose values 0 .. count-1 are named by ToName(E) (found by ADL).
+  // An enumeration with the names of its table (EnumNames(E), enum_names.h), in table order.
+  template <NamedEnum E>
+  void AddEnum(std::string name);
+  // An enumeration without a table whose values 0 .. count-1 are named by ToName(E) (found by
+  // ADL). Prefer a table: then parsing and printing read the same names.
   template <typename E>
     requires std::is_enum_v<E>
   void AddEnum(std::string name, int count);
@@ -68,6 +69,8 @@ class TypeRegistry {
 
   // Every registered type, in registration order.
   std::vector<const TypeInfo*> Types() const;
+  // Every registered enumeration, in registration order.
+  std::vector<const EnumInfo*> Enums() const { return enumOrder_; }
 
  private:
   TypeInfo& Add(TypeInfo info);
@@ -76,7 +79,8 @@ class TypeRegistry {
   std::deque<TypeInfo> types_;  // stable addresses
   std::unordered_map<std::string, TypeInfo*> byName_;
   std::unordered_map<std::type_index, TypeInfo*> byType_;
-  std::unordered_map<std::type_index, EnumInfo> enums_;
+  std::unordered_map<std::type_index, EnumInfo> enums_;  // node-based: addresses are stable
+  std::vector<const EnumInfo*> enumOrder_;
 };
 
 template <typename T>
@@ -115,14 +119,14 @@ TypeBuilder<T> TypeRegistry::AddAsset(std::string name) {
   return builder;
 }
 
-template <typename E>
-  requires std::is_enum_v<E>
-void TypeRegistry::AddEnum(std::string name, std::initializer_list<std::pair<std::string_view, E>> values) {
+template <NamedEnum E>
+void TypeRegistry::AddEnum(std::string name) {
   EnumInfo info;
   info.name = std::move(name);
+  info.qualifiedName = detail::QualifiedNameOf<E>();
   info.type = std::type_index(typeid(E));
-  for (const auto& [valueName, value] : values) {
-    info.values.emplace_back(std::string(valueName), static_cast<int64_t>(value));
+  for (const EnumName<E>& entry : EnumNamesOf<E>()) {
+    info.values.emplace_back(std::string(entry.name), static_cast<int64_t>(entry.value));
   }
   AddEnumInfo(std::move(info));
 }
@@ -132,6 +136,7 @@ template <typename E>
 void TypeRegistry::AddEnum(std::string name, int count) {
   EnumInfo info;
   info.name = std::move(name);
+  info.qualifiedName = detail::QualifiedNameOf<E>();
   info.type = std::type_index(typeid(E));
   for (int i = 0; i < count; ++i) {
     const E value = static_cast<E>(i);

@@ -31,7 +31,7 @@ class CharacterJoint : public Component {
   CharacterJoint() = default;
   ~CharacterJoint() override;
 
-  // Settings (content fields); changes apply when the joint is next made.
+  // Settings (content sets them too); changes apply when the joint is next made.
   const Ref<Rigidbody>& ConnectedBody() const { return connectedBody_; }
   void SetConnectedBody(Rigidbody* body);
   const glm::vec3& Anchor() const { return anchor_; }  // in the object's local space
@@ -57,7 +57,6 @@ class CharacterJoint : public Component {
   // Points the connected body at its copy when the joint is copied with its hierarchy.
   void RemapRefs(const RefRemap& remap);
 
-  // Content fields, see physics_types.h.
   static void Describe(TypeBuilder<CharacterJoint>& type);
 
   void OnEnable() override;

@@ -59,7 +59,6 @@ class Collider : public Component {
 
   virtual ColliderShape Shape() const = 0;
 
-  // Content fields: "isTrigger" (and each shape's own, see physics_types.h).
   static void Describe(TypeBuilder<Collider>& type);
 
   void OnEnable() override;

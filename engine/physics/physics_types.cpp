@@ -54,18 +54,26 @@ void CharacterJoint::Describe(TypeBuilder<CharacterJoint>& type) {
       .Field("enableCollision", &CharacterJoint::enableCollision_);
 }
 
+namespace {
+using C = RigidbodyConstraints;
+constexpr EnumName<C> kConstraintNames[] = {
+    {C::None, "None"},
+    {C::FreezePositionX, "FreezePositionX"},
+    {C::FreezePositionY, "FreezePositionY"},
+    {C::FreezePositionZ, "FreezePositionZ"},
+    {C::FreezeRotationX, "FreezeRotationX"},
+    {C::FreezeRotationY, "FreezeRotationY"},
+    {C::FreezeRotationZ, "FreezeRotationZ"},
+    {C::FreezePosition, "FreezePosition"},
+    {C::FreezeRotation, "FreezeRotation"},
+    {C::FreezeAll, "FreezeAll"},
+};
+}  // namespace
+
+std::span<const EnumName<RigidbodyConstraints>> EnumNames(RigidbodyConstraints) { return kConstraintNames; }
+
 void RegisterPhysicsTypes(TypeRegistry& registry) {
-  using C = RigidbodyConstraints;
-  registry.AddEnum<RigidbodyConstraints>("RigidbodyConstraints", {{"None", C::None},
-                                                                  {"FreezePositionX", C::FreezePositionX},
-                                                                  {"FreezePositionY", C::FreezePositionY},
-                                                                  {"FreezePositionZ", C::FreezePositionZ},
-                                                                  {"FreezeRotationX", C::FreezeRotationX},
-                                                                  {"FreezeRotationY", C::FreezeRotationY},
-                                                                  {"FreezeRotationZ", C::FreezeRotationZ},
-                                                                  {"FreezePosition", C::FreezePosition},
-                                                                  {"FreezeRotation", C::FreezeRotation},
-                                                                  {"FreezeAll", C::FreezeAll}});
+  registry.AddEnum<RigidbodyConstraints>("RigidbodyConstraints");
   registry.AddComponent<Rigidbody>();
   registry.AddComponent<Collider>();
   registry.AddComponent<BoxCollider>();

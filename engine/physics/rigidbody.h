@@ -15,10 +15,12 @@
 // logged error naming the object and the value.
 
 #include <cstdint>
+#include <span>
 
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/content/enum_names.h"
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/runtime_state.h"
@@ -44,6 +46,8 @@ enum class RigidbodyConstraints : uint32_t {
   FreezeRotation = (1u << 4) | (1u << 5) | (1u << 6),
   FreezeAll = FreezePosition | FreezeRotation,
 };
+// Content names one set by its name; any other combination by its number of flags.
+std::span<const EnumName<RigidbodyConstraints>> EnumNames(RigidbodyConstraints);
 constexpr RigidbodyConstraints operator|(RigidbodyConstraints a, RigidbodyConstraints b) {
   return static_cast<RigidbodyConstraints>(static_cast<uint32_t>(a) | static_cast<uint32_t>(b));
 }
@@ -66,7 +70,7 @@ class Rigidbody : public Component {
   Rigidbody() = default;
   ~Rigidbody() override;
 
-  // Settings (content fields).
+  // Settings (content sets them too).
   float Mass() const { return mass_; }
   void SetMass(float mass);  // positive and finite
   // Linear drag: each step the velocity is divided by (1 + drag * step). Never zeroes it.
@@ -109,7 +113,6 @@ class Rigidbody : public Component {
   void WakeUp();
   bool IsSleeping() const;
 
-  // Content fields, see physics_types.h.
   static void Describe(TypeBuilder<Rigidbody>& type);
 
   void OnEnable() override;

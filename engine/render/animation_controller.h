@@ -16,18 +16,11 @@
 // moves the target is kept. A disabled controller (or one on an inactive object) leaves the
 // target where it last put it.
 //
-// Content fields (every one optional; the defaults are the states below):
-//   "target": the transform to move (default: the object's first child; with no child the
-//             controller moves nothing and says so once),
-//   "defaultState": "Idle",
-//   "states": [{"name": "Idle", "bob": 0.03, "bobFrequency": 1.2},
-//              {"name": "Scared", "bob": 0.08, "bobFrequency": 5, "shake": 0.06,
-//               "shakeFrequency": 14, "lean": -12, "duration": 0.6, "next": "Running"},
-//              {"name": "Running", "bob": 0.12, "bobFrequency": 3.2, "lean": 16}],
-//   "transitions": [{"trigger": "Scare", "from": "", "to": "Scared"}]   // "" = from any state
-// bob: height of the up-and-down motion (world units of the parent), bobFrequency: bobs per
-// second; shake: sideways swing, shakeFrequency: swings per second; lean: degrees of forward
-// tilt (about the target's X axis; negative leans back).
+// Without a "target" the controller moves the object's first child; with no child it moves
+// nothing and says so once. The default states (Idle, Scared, Running) and transition
+// (Scare): docs/content-reference.md. bob: height of the up-and-down motion (world units of
+// the parent), bobFrequency: bobs per second; shake: sideways swing, shakeFrequency: swings per
+// second; lean: degrees of forward tilt (about the target's X axis; negative leans back).
 
 #include <string>
 #include <string_view>

@@ -12,9 +12,7 @@
 // The view's pixel size is the render system's screen size (540 x 960 when the engine has no
 // render system, as headless runs may not).
 //
-// Content fields: "fieldOfView" (vertical, degrees), "nearClipPlane", "farClipPlane",
-// "backgroundColor" (the horizon, the clear colour and the fog colour), "skyColor" (overhead),
-// "skyGradient" (false: a plain background), "fog", "fogStart", "fogEnd".
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <glm/glm.hpp>
 
@@ -42,9 +40,9 @@ class Camera : public Component {
   float fieldOfView = 60.0f;     // vertical, degrees; kept in (0, 180) when drawn
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
-  Color backgroundColor{0.80f, 0.87f, 0.95f, 1.0f};
-  Color skyColor{0.42f, 0.64f, 0.92f, 1.0f};
-  bool skyGradient = true;
+  Color backgroundColor{0.80f, 0.87f, 0.95f, 1.0f};  // the horizon, the clear colour and the fog colour
+  Color skyColor{0.42f, 0.64f, 0.92f, 1.0f};         // overhead
+  bool skyGradient = true;                           // false: a plain background
   bool fog = true;
   float fogStart = 35.0f;
   float fogEnd = 140.0f;

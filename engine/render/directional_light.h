@@ -6,8 +6,7 @@
 // active and enabled light (in the order lights were enabled); a scene without one is lit by
 // the renderer's defaults.
 //
-// Content fields: "color", "intensity", "ambientSkyColor", "ambientGroundColor", "shadows",
-// "shadowStrength" (opacity of a shadow at rest on the ground, 0 to 1).
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <glm/vec3.hpp>
 
@@ -29,7 +28,7 @@ class DirectionalLight : public Component {
   Color ambientSkyColor{0.58f, 0.63f, 0.72f, 1.0f};
   Color ambientGroundColor{0.40f, 0.36f, 0.34f, 1.0f};
   bool shadows = true;
-  float shadowStrength = 0.45f;
+  float shadowStrength = 0.45f;  // opacity of a shadow at rest on the ground, 0 to 1
 
   // The direction the light travels, in world space (unit length).
   glm::vec3 Direction() const;

@@ -10,7 +10,8 @@
 //
 // An alpha below 1 draws the mesh transparent (blended, after every opaque mesh).
 //
-// Content: {"type": "Material", "fields": {"color": [r, g, b, a] or "#rrggbb(aa)"}}.
+// An asset file: {"type": "Material", "fields": {"color": "#ff8800"}} (its fields:
+// docs/content-reference.md).
 
 #include <memory>
 #include <string>

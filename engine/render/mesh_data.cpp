@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <utility>
 
 #include <glm/gtc/constants.hpp>
@@ -94,18 +95,18 @@ float MeshData::BoundingRadius() const {
   return radius;
 }
 
-const char* ToName(BuiltinMesh mesh) {
-  switch (mesh) {
-    case BuiltinMesh::Box: return "Box";
-    case BuiltinMesh::Sphere: return "Sphere";
-    case BuiltinMesh::Capsule: return "Capsule";
-    case BuiltinMesh::Cylinder: return "Cylinder";
-    case BuiltinMesh::Cone: return "Cone";
-    case BuiltinMesh::Plane: return "Plane";
-    case BuiltinMesh::Funnel: return "Funnel";
-  }
-  return "?";
-}
+namespace {
+constexpr EnumName<BuiltinMesh> kMeshNames[] = {
+    {BuiltinMesh::Box, "Box"},           {BuiltinMesh::Sphere, "Sphere"}, {BuiltinMesh::Capsule, "Capsule"},
+    {BuiltinMesh::Cylinder, "Cylinder"}, {BuiltinMesh::Cone, "Cone"},     {BuiltinMesh::Plane, "Plane"},
+    {BuiltinMesh::Funnel, "Funnel"},
+};
+static_assert(std::size(kMeshNames) == kBuiltinMeshCount);
+}  // namespace
+
+std::span<const EnumName<BuiltinMesh>> EnumNames(BuiltinMesh) { return kMeshNames; }
+
+std::string_view ToName(BuiltinMesh mesh) { return FindEnumName(mesh).value_or("?"); }
 
 MeshData MakeBuiltinMesh(BuiltinMesh mesh) {
   switch (mesh) {

@@ -13,9 +13,13 @@
 // Triangles wind so that cross(b - a, c - a) points along the outward normal.
 
 #include <cstdint>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include <glm/glm.hpp>
+
+#include "engine/content/enum_names.h"
 
 namespace engine::render {
 
@@ -36,7 +40,9 @@ struct MeshData {
 
 enum class BuiltinMesh { Box, Sphere, Capsule, Cylinder, Cone, Plane, Funnel };
 inline constexpr int kBuiltinMeshCount = 7;
-const char* ToName(BuiltinMesh mesh);
+// The names content gives the built-in meshes ("Box", ...; mesh_renderer.h).
+std::span<const EnumName<BuiltinMesh>> EnumNames(BuiltinMesh);
+std::string_view ToName(BuiltinMesh mesh);
 
 MeshData MakeBuiltinMesh(BuiltinMesh mesh);
 // The shape at falling levels of detail, finest first (one level for shapes with no curves).

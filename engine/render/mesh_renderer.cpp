@@ -16,7 +16,7 @@ namespace engine {
 template <>
 struct FieldCodec<MeshSource> {
   static std::string Expected() {
-    return "a built-in mesh name (Box, Sphere, Capsule, Cylinder, Cone, Plane, Funnel) or a Mesh asset path";
+    return fmt::format("a built-in mesh name ({}) or a Mesh asset path", EnumNameList<render::BuiltinMesh>());
   }
   static bool Read(FieldReader& r, const JsonValue& j, MeshSource& out) {
     if (!j.IsString()) {
@@ -25,12 +25,9 @@ struct FieldCodec<MeshSource> {
     }
     const std::string_view text = j.AsString();
     if (text.find('/') == std::string_view::npos) {
-      for (int i = 0; i < render::kBuiltinMeshCount; ++i) {
-        const auto mesh = static_cast<render::BuiltinMesh>(i);
-        if (text == render::ToName(mesh)) {
-          out = MeshSource{mesh, nullptr};
-          return true;
-        }
+      if (auto mesh = FindEnumValue<render::BuiltinMesh>(text)) {
+        out = MeshSource{*mesh, nullptr};
+        return true;
       }
       r.Fail(fmt::format("expected {}, got \"{}\"", Expected(), text));
       return false;

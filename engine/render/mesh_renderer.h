@@ -8,9 +8,9 @@
 //   renderer.SetSharedMaterial(engine::Resources::Load<engine::Material>("Materials/Red"));
 //   renderer.material()->SetColor({0, 1, 0, 1});   // this renderer only, from now on
 //
-// Content fields: "mesh" (a built-in mesh name: "Box", "Sphere", "Capsule", "Cylinder", "Cone",
-// "Plane", "Funnel", or a Mesh asset's content path: "assets/meshes/Ramp"), "material" (a
-// Material asset's path, or null for plain white), "castShadows".
+// Content gives "mesh" as a built-in mesh name ("Box", ...) or a Mesh asset's content path
+// ("assets/meshes/Ramp"), and "material" as a Material asset's path or null for plain white.
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <memory>
 

@@ -151,7 +151,7 @@ void RenderSystem::OnDraw() {
     item.style.bold = label->bold;
     item.style.outlineWidth = std::max(label->outlineWidth, 0);
     item.style.outlineColor = label->outlineColor.ToVec4();
-    item.alignment = label->alignment_.value;
+    item.alignment = label->alignment_;
     renderer.SubmitLabel(std::move(item));
   }
   renderer.RenderFrame(screenSize_);

@@ -7,11 +7,13 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/text_style.h"
 #include "engine/render/world_label.h"
 
 namespace engine {
 
 void RegisterRenderTypes(TypeRegistry& registry) {
+  registry.AddEnum<render::TextAlignment>("TextAnchor");
   registry.AddAsset<Material>();
   registry.AddAsset<Mesh>();
   registry.AddComponent<MeshRenderer>();

@@ -5,8 +5,8 @@ namespace engine {
 
 class TypeRegistry;
 
-// Registers the assets "Material" (material.h) and "Mesh" (mesh.h) and the components
-// "MeshRenderer", "Camera", "DirectionalLight", "WorldLabel" and "AnimationController".
+// Registers the enum "TextAnchor" (the text alignment), the assets "Material" and "Mesh" and the
+// components "MeshRenderer", "Camera", "DirectionalLight", "WorldLabel" and "AnimationController".
 void RegisterRenderTypes(TypeRegistry& registry);
 
 }  // namespace engine

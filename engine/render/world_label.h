@@ -7,10 +7,7 @@
 //   auto* label = copy.GetComponentInChildren<engine::WorldLabel>();
 //   label->SetText("x1.20");
 //
-// Content fields: "text", "size" (world height of one line), "color", "bold",
-// "outlineWidth" (texture pixels, 0 for none), "outlineColor", "alignment" (which point of
-// the text sits at the object's origin: "UpperLeft" ... "MiddleCenter" ... "LowerRight"),
-// "resolution" (the font's pixel size in the text's texture: sharpness, not size).
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <string>
 
@@ -24,11 +21,6 @@ namespace engine {
 
 class RenderSystem;
 
-// A label's alignment as content writes it: by name, independent of other modules' enums.
-struct LabelAlignment {
-  render::TextAlignment value = render::TextAlignment::MiddleCenter;
-};
-
 class WorldLabel : public Component {
  public:
   static void Describe(TypeBuilder<WorldLabel>& type);
@@ -36,14 +28,15 @@ class WorldLabel : public Component {
   const std::string& text() const { return text_; }
   void SetText(std::string text) { text_ = std::move(text); }
 
-  float size = 1.0f;
+  float size = 1.0f;  // world height of one line
   Color color = Color::White();
   bool bold = true;
-  int outlineWidth = 0;
+  int outlineWidth = 0;  // texture pixels; 0 for none
   Color outlineColor = Color::Black();
-  render::TextAlignment alignment() const { return alignment_.value; }
-  void SetAlignment(render::TextAlignment alignment) { alignment_.value = alignment; }
-  int resolution = 64;
+  // Which point of the text sits at the object's origin.
+  render::TextAlignment alignment() const { return alignment_; }
+  void SetAlignment(render::TextAlignment alignment) { alignment_ = alignment; }
+  int resolution = 64;  // the font's pixel size in the text's texture: sharpness, not size
 
   void OnEnable() override;
   void OnDisable() override;
@@ -51,7 +44,7 @@ class WorldLabel : public Component {
  private:
   friend class RenderSystem;
   std::string text_;
-  LabelAlignment alignment_;
+  render::TextAlignment alignment_ = render::TextAlignment::MiddleCenter;
   detail::ListSlot slot_;
 };
 

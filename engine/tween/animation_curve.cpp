@@ -124,6 +124,10 @@ void AnimationCurve::AddKey(const Keyframe& key) {
   keys_.insert(at, key);
 }
 
+std::string JsonForm(const AnimationCurve*) {
+  return R"({"keys": [{"time", "value", "inTangent", "outTangent"}, ...]} in increasing time)";
+}
+
 bool FromJson(const nlohmann::json& json, AnimationCurve& out, std::string& error) {
   if (!json.is_object()) {
     error = "expected an object with \"keys\"";

@@ -60,6 +60,8 @@ class AnimationCurve {
 [[nodiscard]] bool FromJson(const nlohmann::json& json, AnimationCurve& out, std::string& error);
 // The JSON form, every field written; FromJson reads it back to an equal curve.
 nlohmann::json ToJson(const AnimationCurve& curve);
+// The JSON form in words, for the content reference.
+std::string JsonForm(const AnimationCurve*);
 
 }  // namespace engine
 

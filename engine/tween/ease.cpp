@@ -1,6 +1,6 @@
 #include "engine/tween/ease.h"
 
-#include <array>
+#include <iterator>
 
 // Only the easing functions: tweeny's full header does not compile on g++ 12.
 #include <tweeny/easing.h>
@@ -10,21 +10,20 @@ namespace {
 
 using E = tweeny::easing;
 
-// Indexed by the enum's value; the static_assert below keeps the two in step.
-constexpr std::array<std::string_view, kEaseCount> kNames = {
-    "Linear",
-    "InSine", "OutSine", "InOutSine",
-    "InQuad", "OutQuad", "InOutQuad",
-    "InCubic", "OutCubic", "InOutCubic",
-    "InQuart", "OutQuart", "InOutQuart",
-    "InQuint", "OutQuint", "InOutQuint",
-    "InExpo", "OutExpo", "InOutExpo",
-    "InCirc", "OutCirc", "InOutCirc",
-    "InElastic", "OutElastic", "InOutElastic",
-    "InBack", "OutBack", "InOutBack",
-    "InBounce", "OutBounce", "InOutBounce",
+constexpr EnumName<Ease> kNames[] = {
+    {Ease::Linear, "Linear"},
+    {Ease::InSine, "InSine"}, {Ease::OutSine, "OutSine"}, {Ease::InOutSine, "InOutSine"},
+    {Ease::InQuad, "InQuad"}, {Ease::OutQuad, "OutQuad"}, {Ease::InOutQuad, "InOutQuad"},
+    {Ease::InCubic, "InCubic"}, {Ease::OutCubic, "OutCubic"}, {Ease::InOutCubic, "InOutCubic"},
+    {Ease::InQuart, "InQuart"}, {Ease::OutQuart, "OutQuart"}, {Ease::InOutQuart, "InOutQuart"},
+    {Ease::InQuint, "InQuint"}, {Ease::OutQuint, "OutQuint"}, {Ease::InOutQuint, "InOutQuint"},
+    {Ease::InExpo, "InExpo"}, {Ease::OutExpo, "OutExpo"}, {Ease::InOutExpo, "InOutExpo"},
+    {Ease::InCirc, "InCirc"}, {Ease::OutCirc, "OutCirc"}, {Ease::InOutCirc, "InOutCirc"},
+    {Ease::InElastic, "InElastic"}, {Ease::OutElastic, "OutElastic"}, {Ease::InOutElastic, "InOutElastic"},
+    {Ease::InBack, "InBack"}, {Ease::OutBack, "OutBack"}, {Ease::InOutBack, "InOutBack"},
+    {Ease::InBounce, "InBounce"}, {Ease::OutBounce, "OutBounce"}, {Ease::InOutBounce, "InOutBounce"},
 };
-static_assert(static_cast<int>(Ease::InOutBounce) + 1 == kEaseCount);
+static_assert(std::size(kNames) == kEaseCount && static_cast<int>(Ease::InOutBounce) + 1 == kEaseCount);
 
 }  // namespace
 
@@ -73,17 +72,10 @@ float Evaluate(Ease ease, float t) {
   return t;  // a value outside the enum: behave as Linear
 }
 
-std::string_view ToName(Ease ease) {
-  const auto index = static_cast<int>(ease);
-  if (index < 0 || index >= kEaseCount) return "Unknown";
-  return kNames[static_cast<size_t>(index)];
-}
+std::span<const EnumName<Ease>> EnumNames(Ease) { return kNames; }
 
-std::optional<Ease> EaseFromName(std::string_view name) {
-  for (size_t i = 0; i < kNames.size(); ++i) {
-    if (kNames[i] == name) return static_cast<Ease>(i);
-  }
-  return std::nullopt;
-}
+std::string_view ToName(Ease ease) { return FindEnumName(ease).value_or("Unknown"); }
+
+std::optional<Ease> EaseFromName(std::string_view name) { return FindEnumValue<Ease>(name); }
 
 }  // namespace engine

@@ -4,7 +4,10 @@
 // back and elastic eases leave [0, 1] in between (out-back overshoots 1, in-back dips below 0).
 
 #include <optional>
+#include <span>
 #include <string_view>
+
+#include "engine/content/enum_names.h"
 
 namespace engine {
 
@@ -32,7 +35,9 @@ inline constexpr Ease kDefaultEase = Ease::OutQuad;
 // per tween per frame.
 float Evaluate(Ease ease, float t);
 
-// The ease's name as content writes it: "Linear", "OutQuad", "InOutBounce", ...
+// The eases' names as content writes them: "Linear", "OutQuad", "InOutBounce", ...
+std::span<const EnumName<Ease>> EnumNames(Ease);
+// The ease's name; "Unknown" for a value outside the enum.
 std::string_view ToName(Ease ease);
 // The ease with exactly that name (case-sensitive); nullopt for any other text.
 std::optional<Ease> EaseFromName(std::string_view name);

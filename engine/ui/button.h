@@ -11,8 +11,7 @@
 // button is held, disabledColor while not interactable. A non-interactable button still takes
 // the pointer hit (nothing under it gets the press), it only does nothing with it.
 //
-// Content fields: "onClick", "interactable", "targetGraphic", "normalColor", "pressedColor",
-// "disabledColor".
+// Content fields and their defaults: docs/content-reference.md.
 
 #include "engine/content/bound_event.h"
 #include "engine/content/type_builder_fwd.h"

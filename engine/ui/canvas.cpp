@@ -15,15 +15,17 @@
 
 namespace engine::ui {
 
-std::string_view ToName(CanvasScaleMode mode) {
-  switch (mode) {
-    case CanvasScaleMode::ConstantPixelSize:
-      return "ConstantPixelSize";
-    case CanvasScaleMode::ScaleWithScreenSize:
-      return "ScaleWithScreenSize";
-  }
-  return "ScaleWithScreenSize";
-}
+namespace {
+constexpr EnumName<CanvasScaleMode> kScaleModeNames[] = {
+    {CanvasScaleMode::ConstantPixelSize, "ConstantPixelSize"},
+    {CanvasScaleMode::ScaleWithScreenSize, "ScaleWithScreenSize"},
+};
+}  // namespace
+
+std::span<const EnumName<CanvasScaleMode>> EnumNames(CanvasScaleMode) { return kScaleModeNames; }
+
+// A value outside the enum lays out as the default mode, so it prints as that.
+std::string_view ToName(CanvasScaleMode mode) { return FindEnumName(mode).value_or("ScaleWithScreenSize"); }
 
 void Canvas::Describe(TypeBuilder<Canvas>& type) {
   type.Field("sortingOrder", &Canvas::sortingOrder_)

@@ -17,13 +17,14 @@
 // transition's canvas takes a high one to cover the others. A canvas under another canvas is
 // not a root: it is laid out and drawn as part of the outer one.
 //
-// Content fields: "sortingOrder", "scaleMode" ("ScaleWithScreenSize" | "ConstantPixelSize"),
-// "referenceResolution" [w, h], "matchWidthOrHeight", "scaleFactor".
+// Content fields and their defaults: docs/content-reference.md.
 
+#include <span>
 #include <string_view>
 
 #include <glm/vec2.hpp>
 
+#include "engine/content/enum_names.h"
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
 
@@ -32,6 +33,7 @@ namespace engine::ui {
 class RectTransform;
 
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+std::span<const EnumName<CanvasScaleMode>> EnumNames(CanvasScaleMode);
 
 class Canvas : public Component {
  public:

@@ -8,7 +8,7 @@
 // A bound method takes (const engine::ui::PointerEventData&) or nothing. Drags and the release
 // of a press that began on the trigger's object keep coming to it when the pointer leaves it.
 //
-// Content fields: "onPointerDown", "onDrag", "onPointerUp", "onPointerClick".
+// Its events and what they raise with: docs/content-reference.md.
 
 #include "engine/content/bound_event.h"
 #include "engine/content/type_builder_fwd.h"

@@ -7,7 +7,7 @@
 // none). A raycast target takes a hit even when fully transparent: an invisible full-screen
 // image is how a dialog blocks what lies under it, and how an input area catches drags.
 //
-// Content fields: "color" ([r, g, b, a] or "#rrggbbaa"), "raycastTarget".
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <filesystem>
 

@@ -14,7 +14,14 @@
 
 namespace engine::ui {
 
-std::string_view ToName(ImageType type) { return type == ImageType::Sliced ? "Sliced" : "Simple"; }
+namespace {
+constexpr EnumName<ImageType> kImageTypeNames[] = {{ImageType::Simple, "Simple"}, {ImageType::Sliced, "Sliced"}};
+}  // namespace
+
+std::span<const EnumName<ImageType>> EnumNames(ImageType) { return kImageTypeNames; }
+
+// A value outside the enum draws as a simple image, so it prints as that.
+std::string_view ToName(ImageType type) { return FindEnumName(type).value_or("Simple"); }
 
 void Image::Describe(TypeBuilder<Image>& type) {
   type.Base<Graphic>()

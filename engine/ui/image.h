@@ -11,12 +11,13 @@
 // picture pixel divided by pixelsPerUnitMultiplier, and stretch the middle: rounded panels
 // of any size from one small picture.
 //
-// Content fields: those of Graphic, and "sprite" (a Sprite asset path), "type" ("Simple" |
-// "Sliced"), "preserveAspect", "pixelsPerUnitMultiplier".
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <memory>
+#include <span>
 #include <string_view>
 
+#include "engine/content/enum_names.h"
 #include "engine/ui/graphic.h"
 
 namespace engine::ui {
@@ -24,6 +25,7 @@ namespace engine::ui {
 class Sprite;
 
 enum class ImageType { Simple, Sliced };
+std::span<const EnumName<ImageType>> EnumNames(ImageType);
 std::string_view ToName(ImageType type);
 
 class Image : public Graphic {

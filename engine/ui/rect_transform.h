@@ -22,9 +22,8 @@
 // gives that point in the parent's units. The transform's local z, rotation and scale are
 // never touched: a scale tween on a panel works as it would on any object.
 //
-// Content fields: "anchorMin", "anchorMax", "pivot", "anchoredPosition", "sizeDelta" (each
-// [x, y]). When the object is first laid out the anchored position of the content wins over
-// the object's "position".
+// When the object is first laid out the anchored position of the content wins over the
+// object's "position". Content fields and their defaults: docs/content-reference.md.
 
 #include <array>
 

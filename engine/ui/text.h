@@ -13,8 +13,7 @@
 // any canvas scale; rotation is ignored. Text longer than the rectangle overflows it, unless
 // `wrap` breaks the lines at its width.
 //
-// Content fields: those of Graphic, and "text", "fontSize", "alignment" ("UpperLeft" ...
-// "LowerRight"), "bold", "wrap", "outlineWidth", "outlineColor".
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <string>
 

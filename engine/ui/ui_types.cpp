@@ -1,7 +1,6 @@
 #include "engine/ui/ui_types.h"
 
 #include "engine/content/type_registry.h"
-#include "engine/render/text_style.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_trigger.h"
@@ -15,19 +14,8 @@
 namespace engine::ui {
 
 void RegisterUiTypes(TypeRegistry& registry) {
-  using render::TextAlignment;
-  registry.AddEnum<CanvasScaleMode>("CanvasScaleMode", {{"ConstantPixelSize", CanvasScaleMode::ConstantPixelSize},
-                                                        {"ScaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}});
-  registry.AddEnum<ImageType>("ImageType", {{"Simple", ImageType::Simple}, {"Sliced", ImageType::Sliced}});
-  registry.AddEnum<TextAlignment>("TextAnchor", {{"UpperLeft", TextAlignment::UpperLeft},
-                                                 {"UpperCenter", TextAlignment::UpperCenter},
-                                                 {"UpperRight", TextAlignment::UpperRight},
-                                                 {"MiddleLeft", TextAlignment::MiddleLeft},
-                                                 {"MiddleCenter", TextAlignment::MiddleCenter},
-                                                 {"MiddleRight", TextAlignment::MiddleRight},
-                                                 {"LowerLeft", TextAlignment::LowerLeft},
-                                                 {"LowerCenter", TextAlignment::LowerCenter},
-                                                 {"LowerRight", TextAlignment::LowerRight}});
+  registry.AddEnum<CanvasScaleMode>("CanvasScaleMode");
+  registry.AddEnum<ImageType>("ImageType");
   registry.AddAsset<Sprite>();
   registry.AddComponent<RectTransform>();
   registry.AddComponent<Canvas>();

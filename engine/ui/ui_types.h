@@ -7,10 +7,10 @@ class TypeRegistry;
 
 namespace engine::ui {
 
-// Registers the components RectTransform, Canvas, SafeArea, Graphic (abstract), Image, Text,
-// Button and EventTrigger with their fields (each header lists them; the button's "onClick"
-// and the trigger's pointer events are bindable events), the asset type Sprite and the enums
-// CanvasScaleMode, ImageType and TextAnchor (the text alignment: "UpperLeft" ... "LowerRight").
+// Registers the enums CanvasScaleMode and ImageType, the asset type Sprite and the components
+// RectTransform, Canvas, SafeArea, Graphic (abstract), Image, Text, Button and EventTrigger
+// (their fields and events: docs/content-reference.md). Text's alignment reads the render
+// module's "TextAnchor".
 void RegisterUiTypes(TypeRegistry& registry);
 
 }  // namespace engine::ui

@@ -18,16 +18,14 @@ void BaseInitializer::FinalizeInit() {
   if (ModuleInitialized.HasListeners()) ModuleInitialized.Raise(*this);
 }
 
-std::string_view ToName(BaseInitializer::InitStatus status) {
-  switch (status) {
-    case BaseInitializer::InitStatus::NotStarted:
-      return "NotStarted";
-    case BaseInitializer::InitStatus::Pending:
-      return "Pending";
-    case BaseInitializer::InitStatus::Finished:
-      return "Finished";
-  }
-  return "Unknown";
-}
+namespace {
+using Status = BaseInitializer::InitStatus;
+constexpr engine::EnumName<Status> kStatusNames[] = {
+    {Status::NotStarted, "NotStarted"}, {Status::Pending, "Pending"}, {Status::Finished, "Finished"}};
+}  // namespace
+
+std::span<const engine::EnumName<Status>> EnumNames(Status) { return kStatusNames; }
+
+std::string_view ToName(Status status) { return engine::FindEnumName(status).value_or("Unknown"); }
 
 }  // namespace tavo

@@ -20,9 +20,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "engine/content/enum_names.h"
 #include "engine/content/type_builder_fwd.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
@@ -67,6 +69,7 @@ class BaseInitializer : public engine::Component {
   InitStatus _status = InitStatus::NotStarted;
 };
 
+std::span<const engine::EnumName<BaseInitializer::InitStatus>> EnumNames(BaseInitializer::InitStatus);
 std::string_view ToName(BaseInitializer::InitStatus status);
 
 }  // namespace tavo

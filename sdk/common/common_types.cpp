@@ -14,9 +14,9 @@ void BaseAnalyticsProvider::Describe(engine::TypeBuilder<BaseAnalyticsProvider>&
 void RegisterSdkCommonTypes(engine::TypeRegistry& registry) {
   registry.AddComponent<BaseInitializer>();
   registry.AddComponent<BaseAnalyticsProvider>();
-  registry.AddEnum<TavoModuleKey>("TavoModuleKey", kTavoModuleKeyCount);
-  registry.AddEnum<ATTResponseStatus>("ATTResponseStatus", 5);
-  registry.AddEnum<RemoteConfigMode>("RemoteConfigMode", 3);
+  registry.AddEnum<TavoModuleKey>("TavoModuleKey");
+  registry.AddEnum<ATTResponseStatus>("ATTResponseStatus");
+  registry.AddEnum<RemoteConfigMode>("RemoteConfigMode");
 }
 
 }  // namespace tavo

@@ -1,33 +1,32 @@
 #include "sdk/common/manager_types.h"
 
 namespace tavo {
+namespace {
 
-std::string_view ToName(ATTResponseStatus status) {
-  switch (status) {
-    case ATTResponseStatus::Authorized:
-      return "Authorized";
-    case ATTResponseStatus::DeniedOrRestricted:
-      return "DeniedOrRestricted";
-    case ATTResponseStatus::NotDetermined:
-      return "NotDetermined";
-    case ATTResponseStatus::Incompatible:
-      return "Incompatible";
-    case ATTResponseStatus::Other:
-      return "Other";
-  }
-  return "Unknown";
-}
+using engine::EnumName;
 
-std::string_view ToName(RemoteConfigMode mode) {
-  switch (mode) {
-    case RemoteConfigMode::DefaultParameter:
-      return "DefaultParameter";
-    case RemoteConfigMode::Local:
-      return "Local";
-    case RemoteConfigMode::Remote:
-      return "Remote";
-  }
-  return "Unknown";
-}
+constexpr EnumName<ATTResponseStatus> kAttNames[] = {
+    {ATTResponseStatus::Authorized, "Authorized"},
+    {ATTResponseStatus::DeniedOrRestricted, "DeniedOrRestricted"},
+    {ATTResponseStatus::NotDetermined, "NotDetermined"},
+    {ATTResponseStatus::Incompatible, "Incompatible"},
+    {ATTResponseStatus::Other, "Other"},
+};
+
+constexpr EnumName<RemoteConfigMode> kRemoteConfigModeNames[] = {
+    {RemoteConfigMode::DefaultParameter, "DefaultParameter"},
+    {RemoteConfigMode::Local, "Local"},
+    {RemoteConfigMode::Remote, "Remote"},
+};
+
+}  // namespace
+
+std::span<const EnumName<ATTResponseStatus>> EnumNames(ATTResponseStatus) { return kAttNames; }
+
+std::string_view ToName(ATTResponseStatus status) { return engine::FindEnumName(status).value_or("Unknown"); }
+
+std::span<const EnumName<RemoteConfigMode>> EnumNames(RemoteConfigMode) { return kRemoteConfigModeNames; }
+
+std::string_view ToName(RemoteConfigMode mode) { return engine::FindEnumName(mode).value_or("Unknown"); }
 
 }  // namespace tavo

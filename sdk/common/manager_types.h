@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "engine/content/enum_names.h"
 
 namespace tavo {
 
@@ -20,10 +23,12 @@ enum class ATTResponseStatus : int32_t {
   Incompatible = 3,
   Other = 4,
 };
-std::string_view ToName(ATTResponseStatus status);
+std::span<const engine::EnumName<ATTResponseStatus>> EnumNames(ATTResponseStatus);
+std::string_view ToName(ATTResponseStatus status);  // "Unknown" outside the enum
 
 enum class RemoteConfigMode : int32_t { DefaultParameter = 0, Local = 1, Remote = 2 };
-std::string_view ToName(RemoteConfigMode mode);
+std::span<const engine::EnumName<RemoteConfigMode>> EnumNames(RemoteConfigMode);
+std::string_view ToName(RemoteConfigMode mode);  // "Unknown" outside the enum
 
 // A product description (no fields in this build); passed as a shared pointer, null for none.
 class IAPInfo {

@@ -3,7 +3,10 @@
 // its name (ToName), through engine::Format.
 
 #include <cstdint>
+#include <span>
 #include <string>
+
+#include "engine/content/enum_names.h"
 
 namespace tavo {
 
@@ -21,6 +24,7 @@ enum class TavoModuleKey : int32_t {
 
 inline constexpr int kTavoModuleKeyCount = 9;
 
+std::span<const engine::EnumName<TavoModuleKey>> EnumNames(TavoModuleKey);
 // The key's name ("ConsentInitializer"); the number as text for a value outside the list.
 std::string ToName(TavoModuleKey key);
 

@@ -11,10 +11,7 @@
 // animations instead (its alpha follows the panel's scale, clamped to 0..1), so nothing of the
 // copy shows, nor dims the game, before Open.
 //
-// Content fields: "_animParent" (the transform the animations scale), "_noButton",
-// "_yesButton", "_openAnim", "_closeAnim" (curves from progress 0..1 to a uniform scale),
-// "_text" and "_tmpText" (labels showing the message; either may be null), "_backdrop" (the
-// graphic dimming the screen behind the panel; may be null).
+// Content fields and their defaults: docs/content-reference.md.
 
 #include <functional>
 
@@ -67,18 +64,18 @@ class PrePermissionPopup : public engine::Component {
   void ShowAt(float progress, const engine::AnimationCurve& curve);
   void FadeBackdrop();
 
-  engine::Ref<engine::Transform> _animParent;
+  engine::Ref<engine::Transform> _animParent;  // the transform the animations scale
   engine::Ref<engine::ui::Button> _noButton;
   engine::Ref<engine::ui::Button> _yesButton;
-  engine::AnimationCurve _openAnim;
+  engine::AnimationCurve _openAnim;  // from progress 0..1 to a uniform scale
   engine::AnimationCurve _closeAnim;
-  engine::Ref<engine::ui::Text> _text;
+  engine::Ref<engine::ui::Text> _text;  // the message's label; may be null, as may _tmpText
   // The rich-text label of the message; this engine has one kind of label, so it is a Text too.
   engine::Ref<engine::ui::Text> _tmpText;
   std::function<void()> _noAction;
   std::function<void()> _yesAction;
   float _animDuration = 0.0f;
-  engine::Ref<engine::ui::Graphic> _backdrop;
+  engine::Ref<engine::ui::Graphic> _backdrop;  // dims the screen behind the panel; may be null
   float _backdropAlpha = 1.0f;  // the template's, reached when the panel is at full scale
 };
 

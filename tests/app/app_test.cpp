@@ -7,6 +7,7 @@
 #include <string>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -107,11 +108,38 @@ TEST_F(AppTest, BrokenProjectFileFailsTheRun) {
 TEST_F(AppTest, BadArgumentsExitWithTwo) {
   for (const char* arguments : {"--frames -3", "--frames many", "--frames 99999999999999999999999", "--frames 1e5",
                                 "--headless --input /dev/zero", "--bogus", "--seed -1",
-                                "--content /nonexistent/tornado-content", "--headless --log-file /nonexistent/dir/log"}) {
+                                "--content /nonexistent/tornado-content", "--headless --log-file /nonexistent/dir/log",
+                                "--format json", "--list-types --format yaml",
+                                "--headless --bot --bot-reward triple", "--headless --runs 0",
+                                "--headless --report /nonexistent/dir/report.json"}) {
     const RunResult run = Tornado(arguments);
     EXPECT_EQ(run.exitCode, 2) << arguments;
     EXPECT_FALSE(run.err.empty()) << arguments;
   }
+}
+
+TEST_F(AppTest, ListTypesPrintsTheContentReferenceAsMarkdownOrJson) {
+  const RunResult markdown = Tornado("--list-types");
+  EXPECT_EQ(markdown.exitCode, 0) << markdown.err;
+  EXPECT_EQ(markdown.out.rfind("# Content reference\n", 0), 0u);
+  EXPECT_NE(markdown.out.find("### CameraBrain"), std::string::npos);
+
+  const RunResult json = Tornado("--list-types --format json");
+  EXPECT_EQ(json.exitCode, 0) << json.err;
+  const nlohmann::json reference = nlohmann::json::parse(json.out, nullptr, false);
+  ASSERT_TRUE(reference.is_object()) << json.out.substr(0, 200);
+  // Registration order: every engine type before the first SDK type.
+  size_t lastEngine = 0;
+  size_t firstSdk = 0;
+  for (size_t i = reference["components"].size(); i-- > 0;) {
+    const std::string name = reference["components"][i]["cppName"].get<std::string>();
+    if (name.rfind("tavo::", 0) == 0) firstSdk = i;
+    if (name.rfind("engine::", 0) == 0 && lastEngine == 0) lastEngine = i;
+  }
+  EXPECT_GT(firstSdk, lastEngine);
+  bool eases = false;
+  for (const auto& e : reference["enums"]) eases = eases || (e["name"] == "Ease" && e["values"].size() == 31);
+  EXPECT_TRUE(eases);
 }
 
 TEST_F(AppTest, WithoutADisplayTheWindowedRunExitsThreeAndSaysWhy) {

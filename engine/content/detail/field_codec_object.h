@@ -26,6 +26,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/content/bound_event.h"
+#include "engine/content/enum_names.h"
 #include "engine/content/field_codec_fwd.h"
 #include "engine/core/color.h"
 #include "engine/core/component.h"
@@ -80,7 +81,8 @@ struct EnumCodecParts {
   bool isSigned;
   int64_t (*get)(const void* field);
   void (*set)(void* field, int64_t value);
-  std::string (*name)(const void* field);  // null: written as a number
+  // The value's name, when it has one; false (or null): written as a number.
+  bool (*name)(const void* field, std::string& out);
 };
 
 class EnumCodec final : public FieldCodecObject {
@@ -317,9 +319,21 @@ struct FieldCodecFor<E> {
   }
 
  private:
-  static std::string (*NameFunction())(const void*) {
-    if constexpr (requires(const E& v) { ToName(v); }) {
-      return [](const void* f) { return std::string(ToName(*static_cast<const E*>(f))); };
+  // By the name of its table (enum_names.h), else of its ToName; a value the table lacks as
+  // its number.
+  static bool (*NameFunction())(const void*, std::string&) {
+    if constexpr (NamedEnum<E>) {
+      return [](const void* f, std::string& out) {
+        auto name = FindEnumName(*static_cast<const E*>(f));
+        if (!name) return false;
+        out = std::string(*name);
+        return true;
+      };
+    } else if constexpr (requires(const E& v) { ToName(v); }) {
+      return [](const void* f, std::string& out) {
+        out = std::string(ToName(*static_cast<const E*>(f)));
+        return true;
+      };
     } else {
       return nullptr;
     }

@@ -248,7 +248,7 @@ TEST_F(ContentTest, RegistryKnowsDefaultsFieldsAndBases) {
   const nlohmann::json defaults = mover->Defaults();
   EXPECT_EQ(defaults["speedZ"], 2.5);
   EXPECT_EQ(defaults["label"], "mover");
-  EXPECT_EQ(defaults["mode"], 0);
+  EXPECT_EQ(defaults["mode"], "Idle");  // by its name in the table
   EXPECT_EQ(defaults["offset"], nlohmann::json::parse("[0, 0, 0]"));
   EXPECT_EQ(defaults["_hidden"], 1.0);
   EXPECT_EQ(defaults["other"], nullptr);

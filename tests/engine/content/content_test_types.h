@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 
 #include "engine/content/bound_event.h"
 #include "engine/content/content.h"
+#include "engine/content/enum_names.h"
 #include "engine/content/field_codec.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
@@ -28,6 +30,8 @@ namespace content_test {
 using engine::Ref;
 
 enum class Mode : int32_t { Idle = 0, Run = 1, Fly = 2 };
+inline constexpr engine::EnumName<Mode> kModeNames[] = {{Mode::Idle, "Idle"}, {Mode::Run, "Run"}, {Mode::Fly, "Fly"}};
+inline std::span<const engine::EnumName<Mode>> EnumNames(Mode) { return kModeNames; }
 
 // A value type: read inline as a JSON object.
 struct Setting {
@@ -215,7 +219,7 @@ class Gauge : public engine::Component {
 
 inline void RegisterTestTypes(engine::TypeRegistry& registry) {
   registry.AddComponent<Gauge>();
-  registry.AddEnum<Mode>("Mode", {{"Idle", Mode::Idle}, {"Run", Mode::Run}, {"Fly", Mode::Fly}});
+  registry.AddEnum<Mode>("Mode");
   registry.AddComponent<Mover>();
   registry.AddComponent<Target>();
   registry.AddComponent<Recorder>();

@@ -92,7 +92,8 @@ TEST(LightDescribeTest, EachKindOfFieldGetsItsCodec) {
       {"targets", "an array of an object path", true, true},
       {"flags", "an array of true or false", true, false},
       {"sheet", "an asset path", false, false},
-      {"curve", "a valid value", true, false},
+      {"curve", "{\"keys\": [{\"time\", \"value\", \"inTangent\", \"outTangent\"}, ...]} in increasing time", true,
+       false},
       {"onCount", "an array of {\"object\", \"component\", \"method\", \"args\"} bindings", true, true},
       {"spot", "an object of Spot fields", true, true},
   };
