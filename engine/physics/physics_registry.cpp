@@ -94,6 +94,16 @@ ColliderShape CheckedShape(const Collider& collider, bool& logged) {
   return shape;
 }
 
+// The scale read back from a rotated world matrix wobbles in its last bits as the body turns:
+// sizes that agree to within 1e-5 are the same shape, so that a resting body is not rebuilt
+// (and woken) by rounding alone.
+bool SameDims(const ShapeDims& a, const ShapeDims& b) {
+  const auto near = [](float x, float y) { return std::abs(x - y) <= 1e-5f * std::max(std::abs(x), std::abs(y)); };
+  return a.type == b.type && a.direction == b.direction && near(a.halfExtents.x, b.halfExtents.x) &&
+         near(a.halfExtents.y, b.halfExtents.y) && near(a.halfExtents.z, b.halfExtents.z) && near(a.radius, b.radius) &&
+         near(a.cylinderHeight, b.cylinderHeight);
+}
+
 ShapeDims WorldDims(const ColliderShape& shape, const glm::vec3& lossyScale) {
   const glm::vec3 scale = Finite(lossyScale) ? glm::abs(lossyScale) : glm::vec3(1.0f);
   ShapeDims dims;
@@ -351,7 +361,7 @@ bool PhysicsWorld::Impl::BuildColliderShape(ColliderRecord& collider) {
   const ColliderShape shape = CheckedShape(*collider.component, collider.badShapeLogged);
   const ShapeDims dims = WorldDims(shape, collider.transform->LossyScale());
   collider.shapeDirty = false;
-  if (collider.shape != nullptr && dims == collider.dims) return false;
+  if (collider.shape != nullptr && SameDims(dims, collider.dims)) return false;
   const ShapeDims old = collider.dims;
   btCollisionShape* const previous = collider.shape;
   collider.dims = dims;

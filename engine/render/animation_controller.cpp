@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+
 #include "engine/content/type_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -126,6 +129,12 @@ AnimationController::Offset AnimationController::MotionOf(const AnimationState* 
 }
 
 void AnimationController::Apply(const Offset& offset) {
+  // A still pose leaves the target untouched, so that bodies under it can sleep (rounding in
+  // the motion's sines must not count as a move).
+  if (glm::length(offset.position - applied_.position) < 1e-6f &&
+      std::abs(glm::dot(offset.rotation, applied_.rotation)) > 1.0f - 1e-6f) {
+    return;
+  }
   Transform& t = *target;
   const glm::vec3 basePosition = t.LocalPosition() - applied_.position;
   const glm::quat baseRotation = t.LocalRotation() * glm::inverse(applied_.rotation);

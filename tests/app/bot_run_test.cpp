@@ -110,7 +110,7 @@ TEST_F(BotRunTest, ThreeLevelsInARowAreWonAndEveryStarIsPaid) {
   const std::string log = Log("three");
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
   size_t at = 0;
-  for (const char* level : {"83", "112", "143"}) {
+  for (const char* level : {"77", "108", "143"}) {
     for (const std::string& line : {std::string("[PROP COUNT] ") + level, std::string("[BLOCK COUNT]"),
                                    std::string("[BLOCK ENTER] Disabling the block"), std::string("Wall created"),
                                    std::string("Spitting "), std::string(" positions on "), std::string("[INDEX] 1"),
@@ -164,7 +164,7 @@ TEST_F(BotRunTest, ARunLostToAHoleIsReportedAsFailedAndTheBotPlaysTheLevelAgain)
   EXPECT_NE(log.find("[BOT] Pressing CloseButton on the FailDialog"), std::string::npos) << log;
   EXPECT_EQ(StoredInt(root / "fail" / "data", "tavo-current-level"), 0);
   // The reload builds the first level again.
-  EXPECT_NE(log.find("[PROP COUNT] 83", log.find("[BOT] Pressing CloseButton")), std::string::npos) << log;
+  EXPECT_NE(log.find("[PROP COUNT] 77", log.find("[BOT] Pressing CloseButton")), std::string::npos) << log;
 }
 
 // The frame of the bot's press on the success dialog, from its log line.

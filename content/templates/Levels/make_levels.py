@@ -32,17 +32,30 @@ PROPS = {
     1: [("templates/Props/Bench", 1.8), ("templates/Props/Bush", 1.5), ("templates/Props/Car", 1.6),
         ("templates/Props/Lamp", 1.2)],
     2: [("templates/Props/Van", 2.0), ("templates/Props/Tree", 2.2)],
-    3: [("templates/Props/Bus", 2.4)],
+    3: [("templates/Props/Bus", 2.4), ("templates/Props/Truck", 2.4)],
     4: [("templates/Props/House", 3.6)],
 }
 
 # Plans: one letter per block after the start pad. D: track, B: bridge, L / C / R: a hole on
 # the left, in the centre, on the right. Digits pick the props formation (see FORMATIONS).
 LEVEL_PLANS = {
-    "Level1": ["D1", "D2", "D1", "C0", "D3", "D2", "B0", "D4"],
+    "Level1": ["D1", "D7", "D1", "C0", "D3", "D2", "B0", "D4"],
     "Level2": ["D1", "D2", "L0", "D3", "D2", "B1", "D5", "R0", "D1", "D3", "C2", "D4"],
-    "Level3": ["D2", "D1", "C0", "D3", "B1", "D5", "L2", "D2", "D6", "R0", "D4", "B2", "D1", "C3", "D5", "D6"],
+    "Level3": ["D2", "D1", "C0", "D3", "B1", "D5", "L2", "D2", "D7", "R0", "D4", "B2", "D1", "C3", "D5", "D6"],
 }
+
+# Random spawners: level -> the blocks (1 = the first after the start pad) that rain small props
+# from a box above the lane while the level plays. Each entry: block, steady spawns a second,
+# props per burst, seconds between bursts.
+SPAWNERS = {
+    "Level1": [(6, 1, 3, 4)],
+    "Level3": [(5, 1, 2, 3), (13, 2, 3, 5)],
+}
+SPAWN_TEMPLATES = ["templates/Props/Crate", "templates/Props/Cone", "templates/Props/Barrel", "templates/Props/Bin"]
+
+# Far below the track: whatever falls off it (through a hole, or off a removed block) comes to
+# rest here and sleeps instead of falling for ever. No mesh: nothing shows it.
+CATCH_DEPTH = -40.0
 
 
 def obj(name, position=None, scale=None, components=(), children=(), **extra):
@@ -156,12 +169,28 @@ def formation(kind, rng):
         placed.append(("templates/Props/Bus", side * 2.8, 0.0))
         for z in (-4, -2, 0, 2, 4):
             placed.append((rng.choice(PROPS[0])[0], -side * 2.0, z))
+    elif kind == 7:  # traffic: a truck and two cars in the lane, a crowd behind them
+        side = rng.choice((-1, 1))
+        placed.append(("templates/Props/Truck", side * 2.5, 1.5))
+        placed.append(("templates/Props/Car", -side * 2.5, 3.5))
+        placed.append(("templates/Props/Car", 0.0, -1.0))
+        for i in range(4):
+            placed.append(("templates/Props/Person", -3.0 + 2.0 * i, -3.5))
     elif kind == 6:  # a house at one side, medium props in front of it
         side = rng.choice((-1, 1))
         placed.append(("templates/Props/House", side * 3.0, 2.0))
         row(1, -3, 3)
         row(0, -0.5, 3, x0=-side * 3.5)
     return placed
+
+
+def spawner(path, rate, bursts, interval):
+    """A spawner whose box (a trigger, so nothing rests on it) hangs over the lane."""
+    return obj("Spawner", position=(0, 7, 0), components=[
+        box(size=(6, 1, 6), trigger=True),
+        {"type": "RandomSpawner", "fields": {
+            "_propTemplates": SPAWN_TEMPLATES, "_boxVolume": {"object": path, "component": "BoxCollider"},
+            "Rate": rate, "Bursts": bursts, "BurstInterval": interval, "Active": True}}])
 
 
 def level(name, plan, rng):
@@ -184,6 +213,9 @@ def level(name, plan, rng):
             counts[base] = counts.get(base, 0) + 1
             props_json.append({"template": template_path, "name": f"{base} {counts[base]}",
                                "position": [round(x, 2), 0, round(z, 2)]})
+        for block_index, rate, bursts, interval in SPAWNERS.get(name, []):
+            if block_index == i:
+                props_json.append(spawner(f"{name}/Block {i}/Spawner", rate, bursts, interval))
         if props_json:
             entry["children"] = props_json
         children.append(entry)
@@ -191,6 +223,8 @@ def level(name, plan, rng):
     children.append({"template": END_BLOCK, "name": "End", "position": [0, 0, end_z]})
     # Ground under the staircase beyond the end block, for the props that roll off the wall.
     children.append({"template": f"{TRACK}/Plaza", "name": "Plaza", "position": [0, 0, end_z + BLOCK_LENGTH / 2]})
+    children.append(obj("Catch Floor", position=(0, CATCH_DEPTH, end_z / 2), scale=[80, 1, end_z + 80],
+                        layer="Ground", components=[box()]))
     return {"name": name, "components": [{"type": "Level", "fields": {"TotalLevelLenght": end_z}}],
             "children": children}
 

@@ -4,7 +4,9 @@ wall block and multiplier label (templates/EndWall/), and the props' materials (
 
 Every prop stands on its base at y = 0 (the floor's top), faces +z, and carries on its root:
 a kinematic Rigidbody (asleep until the tornado or a heavier prop wakes it), one BoxCollider
-fitted around its visual parts, and a Prop with its size class. Mass doubles per size class.
+fitted around its visual parts, and a Prop with its size class (a Vehicle for the car, van, bus
+and truck). Mass doubles per size class. The person is the exception: a People with a trigger on
+its root and a ragdoll of kinematic bones under it (BONES).
 The output is deterministic: run it after changing the tables below and diff the JSON.
 """
 
@@ -51,16 +53,103 @@ def wheels(half_width, length, radius, y=None):
             for tag, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("BL", -1, -1), ("BR", 1, -1))]
 
 
-def prop(name, size, collider_size, parts, comment):
+def prop(name, size, collider_size, parts, comment, kind="Prop", fields=None):
     collider = {"size": [round(v, 3) for v in collider_size], "center": [0, round(collider_size[1] / 2, 3), 0]}
     return comment, {
         "name": name, "layer": "Prop",
         "components": [
             {"type": "Rigidbody", "fields": {"mass": float(2 ** size), "isKinematic": True}},
             {"type": "BoxCollider", "fields": collider},
-            {"type": "Prop", "fields": {"_config": CONFIG, "_size": size}},
+            {"type": kind, "fields": {"_config": CONFIG, "_size": size, **(fields or {})}},
         ],
         "children": parts,
+    }
+
+
+def vehicle(name, size, collider_size, parts, comment, static=False):
+    """A prop that drives along its "Forward" marker (at its nose, facing +z) once activated,
+    unless it is static."""
+    marker = {"name": "Forward", "position": [0, round(collider_size[1] / 2, 3), round(collider_size[2] / 2, 3)]}
+    return prop(name, size, collider_size, parts + [marker], comment, kind="Vehicle",
+                fields={"_static": static, "_forwardTransform": name + "/Forward"})
+
+
+# ---- People: a ragdoll of eleven bones under the pelvis, each bone's origin at its joint.
+# (name, parent, position in the parent bone, collider, mass, joint (axis, swing axis, twist,
+# swing 1, swing 2) or None for the root, visual parts (mesh, material, position, scale)).
+def capsule(radius, height, down):
+    return {"type": "CapsuleCollider", "fields": {"radius": radius, "height": height,
+                                                   "center": [0, round(-down, 3), 0]}}
+
+
+def limb(radius, length, material):
+    # The capsule mesh is 0.5 across and 1 long.
+    return [("Capsule", material, (0, -length / 2, 0), (radius * 4, length, radius * 4))]
+
+
+BONES = [
+    ("Pelvis", None, (0, 0.95, 0), {"type": "BoxCollider", "fields": {"size": [0.34, 0.2, 0.2]}}, 3.0, None,
+     [("Box", "Blue", (0, 0, 0), (0.34, 0.2, 0.2))]),
+    ("Spine", "Pelvis", (0, 0.1, 0), {"type": "BoxCollider", "fields": {"size": [0.36, 0.42, 0.22],
+                                                                        "center": [0, 0.21, 0]}}, 3.0,
+     ((0, 1, 0), (1, 0, 0), 15, 25, 15), [("Box", "Red", (0, 0.21, 0), (0.36, 0.42, 0.22))]),
+    ("Head", "Spine", (0, 0.44, 0), {"type": "SphereCollider", "fields": {"radius": 0.13, "center": [0, 0.13, 0]}},
+     1.0, ((0, 1, 0), (1, 0, 0), 40, 35, 25), [("Sphere", "Skin", (0, 0.13, 0), (0.26, 0.26, 0.26))]),
+]
+for side, sx in (("L", -1), ("R", 1)):
+    BONES += [
+        ("UpperArm " + side, "Spine", (sx * 0.255, 0.38, 0), capsule(0.06, 0.32, 0.15), 0.8,
+         ((0, -1, 0), (0, 0, 1), 30, 80, 60), limb(0.06, 0.3, "Red")),
+        ("LowerArm " + side, "UpperArm " + side, (0, -0.3, 0), capsule(0.05, 0.3, 0.14), 0.6,
+         ((0, -1, 0), (1, 0, 0), 10, 70, 5), limb(0.05, 0.28, "Skin")),
+        ("UpperLeg " + side, "Pelvis", (sx * 0.1, -0.08, 0), capsule(0.08, 0.45, 0.21), 1.5,
+         ((0, -1, 0), (1, 0, 0), 10, 60, 25), limb(0.08, 0.43, "Blue")),
+        ("LowerLeg " + side, "UpperLeg " + side, (0, -0.43, 0), capsule(0.07, 0.44, 0.21), 1.0,
+         ((0, -1, 0), (1, 0, 0), 5, 70, 5), limb(0.07, 0.42, "Dark")),
+    ]
+
+
+def person():
+    paths = {}
+    nodes = {}
+    for name, parent, position, collider, mass, joint, visuals in BONES:
+        paths[name] = (paths[parent] + "/" if parent else "Person/") + name
+        components = [{"type": "Rigidbody", "fields": {"mass": mass, "isKinematic": True, "angularDrag": 0.85}},
+                      collider]
+        if joint:
+            axis, swing, twist, swing1, swing2 = joint
+            components.append({"type": "CharacterJoint", "fields": {
+                "connectedBody": {"object": paths[parent], "component": "Rigidbody"},
+                "axis": list(axis), "swingAxis": list(swing), "lowTwistLimit": -twist, "highTwistLimit": twist,
+                "swing1Limit": swing1, "swing2Limit": swing2}})
+        node = {"name": name, "layer": "Prop", "position": list(position), "components": components,
+                "children": [part("Mesh" if i == 0 else "Mesh %d" % i, *v) for i, v in enumerate(visuals)]}
+        nodes[name] = node
+        if parent:
+            nodes[parent]["children"].append(node)
+    animator = {"type": "AnimationController", "fields": {
+        "target": "Person/Pelvis",
+        # Standing still costs nothing: the bones sleep until the person is scared.
+        "states": [{"name": "Idle", "bob": 0},
+                   {"name": "Scared", "bob": 0.05, "bobFrequency": 5, "shake": 0.05, "shakeFrequency": 12,
+                    "lean": -12, "duration": 0.4, "next": "Running"},
+                   {"name": "Running", "bob": 0.06, "bobFrequency": 3.2, "lean": 14}],
+        "transitions": [{"trigger": "Scare", "from": "", "to": "Scared"}]}}
+    return "a passer-by: a ragdoll that stands, scares, runs and falls", {
+        "name": "Person", "layer": "Prop",
+        "components": [
+            # The person's own collider: a trigger around the standing body that the tornado's
+            # range and the props' trigger rule meet; the bones carry the solid colliders.
+            {"type": "CapsuleCollider", "fields": {"isTrigger": True, "radius": 0.3, "height": 1.7,
+                                                   "center": [0, 0.85, 0]}},
+            animator,
+            {"type": "CharacterController", "fields": {
+                "_ragdollParent": "Person/Pelvis",
+                "_animator": {"object": "Person", "component": "AnimationController"}}},
+            {"type": "People", "fields": {"_config": CONFIG, "_size": 0,
+                                          "_charController": {"object": "Person", "component": "CharacterController"}}},
+        ],
+        "children": [nodes["Pelvis"]],
     }
 
 
@@ -75,11 +164,6 @@ PROPS = [
         part("Body", "Cylinder", "Green", (0, 0.4, 0), (0.55, 0.8, 0.55)),
         part("Lid", "Cylinder", "Dark", (0, 0.84, 0), (0.6, 0.08, 0.6)),
     ], "a litter bin"),
-    prop("Person", 0, (0.5, 1.45, 0.5), [
-        part("Legs", "Capsule", "Blue", (0, 0.4, 0), (0.8, 0.8, 0.8)),
-        part("Body", "Capsule", "Red", (0, 0.85, 0), (0.95, 0.75, 0.95)),
-        part("Head", "Sphere", "Skin", (0, 1.28, 0), (0.32, 0.32, 0.32)),
-    ], "a passer-by (a plain prop until people get their ragdoll)"),
     prop("Crate", 0, (0.7, 0.7, 0.7), [
         part("Box", "Box", "Wood", (0, 0.35, 0), (0.7, 0.7, 0.7)),
         part("Band", "Box", "Bark", (0, 0.35, 0), (0.72, 0.12, 0.72)),
@@ -96,7 +180,7 @@ PROPS = [
         part("Leg L", "Box", "Dark", (-0.6, 0.22, 0), (0.08, 0.44, 0.42)),
         part("Leg R", "Box", "Dark", (0.6, 0.22, 0), (0.08, 0.44, 0.42)),
     ], "a park bench"),
-    prop("Car", 1, (0.95, 1.05, 1.9), [
+    vehicle("Car", 1, (0.95, 1.05, 1.9), [
         part("Body", "Box", "Red", (0, 0.45, 0), (0.95, 0.5, 1.9)),
         part("Cabin", "Box", "Steel", (0, 0.85, -0.1), (0.85, 0.38, 1.0)),
         part("Windscreen", "Box", "Blue", (0, 0.86, 0.41), (0.8, 0.3, 0.04)),
@@ -111,7 +195,7 @@ PROPS = [
         part("Light", "Sphere", "Yellow", (0, 2.82, 0), (0.4, 0.35, 0.4)),
     ], "a street lamp"),
     # ---- Size class 2.
-    prop("Van", 2, (1.2, 1.6, 2.8), [
+    vehicle("Van", 2, (1.2, 1.6, 2.8), [
         part("Body", "Box", "White", (0, 0.9, -0.15), (1.2, 1.3, 2.4)),
         part("Nose", "Box", "White", (0, 0.6, 1.15), (1.2, 0.7, 0.5)),
         part("Windscreen", "Box", "Blue", (0, 1.2, 1.06), (1.1, 0.45, 0.04)),
@@ -123,12 +207,18 @@ PROPS = [
         part("Crown Top", "Sphere", "LeafDark", (0.2, 2.85, 0.1), (0.9, 0.7, 0.9)),
     ], "a leafy tree"),
     # ---- Size class 3.
-    prop("Bus", 3, (1.7, 2.3, 5.6), [
+    vehicle("Bus", 3, (1.7, 2.3, 5.6), [
         part("Body", "Box", "Yellow", (0, 1.25, 0), (1.7, 1.9, 5.6)),
         part("Windows", "Box", "Blue", (0, 1.6, 0), (1.72, 0.55, 5.2)),
         part("Windscreen", "Box", "Blue", (0, 1.45, 2.8), (1.5, 0.9, 0.04)),
         part("Roof", "Box", "White", (0, 2.23, 0), (1.6, 0.08, 5.4)),
-    ] + wheels(0.8, 5.6, 0.32), "a city bus"),
+    ] + wheels(0.8, 5.6, 0.32), "a city bus, parked for good", static=True),
+    vehicle("Truck", 3, (1.8, 2.6, 5.2), [
+        part("Cab", "Box", "Red", (0, 1.05, 2.0), (1.8, 1.7, 1.2)),
+        part("Windscreen", "Box", "Blue", (0, 1.5, 2.61), (1.6, 0.6, 0.04)),
+        part("Box", "Box", "White", (0, 1.35, -0.6), (1.8, 2.3, 3.8)),
+        part("Stripe", "Box", "Orange", (0, 1.0, -0.6), (1.82, 0.2, 3.7)),
+    ] + wheels(0.85, 5.2, 0.35), "a delivery truck"),
     # ---- Size class 4.
     prop("House", 4, (3.2, 4.4, 3.2), [
         part("Walls", "Box", "Brick", (0, 1.3, 0), (3.2, 2.6, 3.2)),
@@ -184,7 +274,7 @@ def main():
     for name, colour in MATERIALS.items():
         (CONTENT / ("assets/props/%s.json" % name)).write_text(
             json.dumps({"type": "Material", "fields": {"color": colour}}) + "\n")
-    for comment, body in PROPS:
+    for comment, body in PROPS + [person()]:
         write("templates/Props/" + body["name"], comment, body)
     (CONTENT / "templates/EndWall").mkdir(parents=True, exist_ok=True)
     for path, (comment, body) in end_wall().items():

@@ -120,3 +120,24 @@ TEST_F(ChildColliderTest, IgnoringOneChildColliderIgnoresOnlyThatCollider) {
 
 }  // namespace
 }  // namespace engine::testing
+
+namespace engine::testing {
+namespace {
+
+// A body that comes to rest tilted, with colliders two levels down its hierarchy: the scale
+// read back from their rotated transforms must not count as a resize, or every pose write
+// rebuilds the body's shape and wakes it for good.
+TEST_F(PhysicsTest, ABodyWithNestedChildCollidersFallsAsleepAtRest) {
+  Floor();
+  SceneObject& body = Object("Body", {0, 0.6f, 0});
+  body.transform().SetRotation(glm::angleAxis(0.4f, glm::normalize(glm::vec3(1, 0, 1))));
+  SceneObject& arm = Box("Arm", {0.4f, 0, 0}, {0.3f, 0.3f, 0.3f}, Kind::Static, false, &body.transform());
+  Box("Hand", {0, 0.4f, 0.2f}, {0.2f, 0.2f, 0.2f}, Kind::Static, false, &arm.transform());
+  Box("Core", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, Kind::Static, false, &body.transform());
+  body.AddComponent<Rigidbody>();
+  Seconds(6.0f);
+  EXPECT_TRUE(Body(body).IsSleeping());
+}
+
+}  // namespace
+}  // namespace engine::testing

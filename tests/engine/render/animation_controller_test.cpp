@@ -148,5 +148,29 @@ TEST_F(AnimationContentTest, StatesTransitionsAndTargetComeFromContent) {
   EXPECT_EQ(animator.CurrentState(), "Panic");
 }
 
+// A still pose (no bob, shake or lean) leaves the target alone, so that physics bodies under
+// it can sleep; the scare still moves it.
+TEST_F(AnimationControllerTest, AStillStateNeverTouchesTheTarget) {
+  AnimationState idle;
+  idle.name = "Idle";
+  idle.bob = 0.0f;
+  AnimationState scared;
+  scared.name = "Scared";
+  scared.bob = 0.1f;
+  scared.bobFrequency = 4.0f;
+  AnimationTransition scare;
+  scare.trigger = "Scare";
+  scare.to = "Scared";
+  animator.states = {idle, scared};
+  animator.transitions = {scare};
+  Frames(2);
+  const uint64_t still = visual.transform().WorldVersion();
+  Frames(30);
+  EXPECT_EQ(visual.transform().WorldVersion(), still);
+  animator.SetTrigger("Scare");
+  Frames(10);
+  EXPECT_NE(visual.transform().WorldVersion(), still);
+}
+
 }  // namespace
 }  // namespace engine
