@@ -41,7 +41,7 @@ class BoundArguments {
   // A copy whose object references point at the copies of a copied hierarchy; null when the
   // arguments hold no references.
   virtual std::shared_ptr<const BoundArguments> Remapped(const RefRemap& remap) const = 0;
-  // The arguments in their JSON form (the "args" array; bound_arguments.cpp).
+  // The arguments in their JSON form (the "args" array; field_codec_object.cpp).
   nlohmann::json Write() const;
 
  protected:

@@ -9,7 +9,8 @@
 // Describe) get one codec object each, parameterised by a few small functions of the type, and
 // their code lives in engine_content too. A type with its own codec (a FieldCodec<T>
 // specialisation or FromJson next to it, field_codec.h) gets an adapter over that codec, which
-// is compiled where field_codec.h is included (field_codec_fwd.h: ENGINE_FIELD_CODEC).
+// is compiled where field_codec.h is included, once per type (ENGINE_FIELD_CODEC,
+// field_codec_fwd.h).
 
 #include <concepts>
 #include <cstddef>
