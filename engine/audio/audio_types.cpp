@@ -6,6 +6,7 @@
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
 #include "engine/content/content.h"
+#include "engine/content/field_codec.h"
 #include "engine/content/type_builder.h"
 #include "engine/content/type_registry.h"
 

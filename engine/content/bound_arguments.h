@@ -1,8 +1,10 @@
 #pragma once
 // The fixed arguments of a content binding ("args": ["pop"], bound_event.h): how each kind of
-// parameter is read from JSON, kept, passed, written and remapped, and the binder
-// TypeBuilder::Method installs for methods whose parameters content can give.
+// parameter is kept and passed, and the binder TypeBuilder::Method installs for methods whose
+// parameters content can give. Reading and writing go through the codec objects of the
+// parameter types (detail/field_codec_object.h), compiled once in engine_content.
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -11,10 +13,8 @@
 #include <type_traits>
 #include <utility>
 
-#include <fmt/format.h>
-
 #include "engine/content/bound_event.h"
-#include "engine/content/field_codec.h"
+#include "engine/content/detail/field_codec_object.h"
 
 namespace engine::detail {
 
@@ -33,10 +33,8 @@ template <typename P>
            (!std::is_reference_v<P> || std::is_const_v<std::remove_reference_t<P>>))
 struct FixedParameter<P> {
   using Stored = std::remove_cvref_t<P>;
-  static std::string Expected() { return FieldCodec<Stored>::Expected(); }
-  static bool Read(FieldReader& r, const JsonValue& j, Stored& out) { return FieldCodec<Stored>::Read(r, j, out); }
+  static const FieldCodecObject& Codec() { return FieldCodecFor<Stored>::Get(); }
   static const Stored& Pass(const Stored& v) { return v; }
-  static nlohmann::json Write(const Stored& v) { return FieldCodec<Stored>::Write(v); }
 };
 
 // Object references, kept as Refs so that a binding never holds a dangling pointer: Ref<U> and
@@ -44,28 +42,10 @@ struct FixedParameter<P> {
 template <ReferenceTarget U, bool kNullable>
 struct FixedReference {
   using Stored = Ref<U>;
-  static constexpr bool kComponent = std::derived_from<U, Component>;
-  static std::string Expected() {
-    std::string e = kComponent ? "an object path or {\"object\": path, \"component\": type}" : "an object path";
-    return kNullable ? e + " or null" : e;
+  static const FieldCodecObject& Codec() {
+    static const FixedRefCodec codec(RefPartsOf<U>(), kNullable);
+    return codec;
   }
-  static bool Read(FieldReader& r, const JsonValue& j, Stored& out) {
-    if (j.IsNull() && kNullable) {
-      out.Reset();
-      return true;
-    }
-    if (j.IsNull()) {
-      codec::FailExpected(r, Expected(), j);
-      return false;
-    }
-    ObjectReference ref;
-    if (!r.ParseReference(j, kComponent, ref)) return false;
-    U* target = codec::ResolveTarget<U>(r, ref);
-    if (target == nullptr) return false;
-    out = Ref<U>(target);
-    return true;
-  }
-  static nlohmann::json Write(const Stored& v) { return codec::WriteRef(v); }
 };
 
 template <ReferenceTarget U>
@@ -109,49 +89,46 @@ class FixedArguments final : public BoundArguments {
 
   std::shared_ptr<const BoundArguments> Remapped(const RefRemap& remap) const override {
     if constexpr (kHoldsReferences) {
-      Values copy = values_;
-      std::apply([&](auto&... v) { (RemapOne(v, remap), ...); }, copy);
-      return std::make_shared<const FixedArguments>(invoke_, std::move(copy));
+      auto copy = std::make_shared<FixedArguments>(invoke_, values_);
+      copy->RemapAll(remap, std::index_sequence_for<P...>{});
+      return copy;
     } else {
       return nullptr;
     }
   }
 
-  nlohmann::json Write() const override { return WriteAll(std::index_sequence_for<P...>{}); }
-
  private:
+  size_t Count() const override { return sizeof...(P); }
+  const FieldCodecObject& CodecAt(size_t index) const override {
+    static const std::array<const FieldCodecObject*, sizeof...(P)> codecs{&FixedParameter<P>::Codec()...};
+    return *codecs[index];
+  }
+  const void* ValueAt(size_t index) const override {
+    return [&]<size_t... I>(std::index_sequence<I...>) {
+      const std::array<const void*, sizeof...(P)> values{&std::get<I>(values_)...};
+      return values[index];
+    }(std::index_sequence_for<P...>{});
+  }
+
   template <size_t... I>
   void CallWith(Component& target, std::index_sequence<I...>) const {
     (*invoke_)(target, FixedParameter<P>::Pass(std::get<I>(values_))...);
   }
   template <size_t... I>
-  nlohmann::json WriteAll(std::index_sequence<I...>) const {
-    nlohmann::json a = nlohmann::json::array();
-    (a.push_back(FixedParameter<P>::Write(std::get<I>(values_))), ...);
-    return a;
-  }
-  template <typename S>
-  static void RemapOne(S& value, const RefRemap& remap) {
-    if constexpr (IsRef<S>::value) codec::RemapRef(value, remap);
+  void RemapAll(const RefRemap& remap, std::index_sequence<I...>) {
+    ((IsRef<typename FixedParameter<P>::Stored>::value ? FixedParameter<P>::Codec().Remap(&std::get<I>(values_), remap)
+                                                       : void()),
+     ...);
   }
 
   std::shared_ptr<const Invoker> invoke_;
   Values values_;
 };
 
-// "(a string, a number)": what the parameters take, for fault messages.
-template <typename... P>
-std::string FixedParameterList() {
-  std::string out = "(";
-  ((out += (out.size() > 1 ? ", " : "") + FixedParameter<P>::Expected()), ...);
-  return out + ")";
-}
-
-template <typename P>
-bool ReadOne(FieldReader& r, const JsonValue& args, size_t index, typename FixedParameter<P>::Stored& out) {
-  FieldReader::Scope scope(r, index);
-  return FixedParameter<P>::Read(r, args[index], out);
-}
+// Checks a binding's "args" against the method's parameters and reads each into `values[i]`
+// through `codecs[i]`; false after a fault (engine_content).
+bool ReadFixedArguments(FieldReader& reader, const JsonValue& args, std::string_view method, const Component& target,
+                        const FieldCodecObject* const* codecs, void* const* values, size_t count);
 
 // The binder of MethodInfo::bindArguments for a method `name` called through `invoke`.
 template <typename... P>
@@ -160,20 +137,11 @@ auto MakeArgumentBinder(std::string name, std::shared_ptr<const std::function<vo
   return [name = std::move(name), invoke = std::move(invoke)](FieldReader& r, const JsonValue& args,
                                                               const Component& target)
              -> std::shared_ptr<const BoundArguments> {
-    constexpr size_t kCount = sizeof...(P);
-    if (!args.IsArray()) {
-      codec::FailExpected(r, "an array of arguments", args);
-      return nullptr;
-    }
-    if (args.Size() != kCount) {
-      r.Fail(fmt::format("the method \"{}\" of {} takes {} argument{} {}, got {}", name, target.TypeName(), kCount,
-                         kCount == 1 ? "" : "s", FixedParameterList<P...>(), args.Size()));
-      return nullptr;
-    }
     typename FixedArguments<P...>::Values values;
-    bool ok = true;
-    [&]<size_t... I>(std::index_sequence<I...>) {
-      ((ok = ReadOne<P>(r, args, I, std::get<I>(values)) && ok), ...);
+    const bool ok = [&]<size_t... I>(std::index_sequence<I...>) {
+      const std::array<const FieldCodecObject*, sizeof...(P)> codecs{&FixedParameter<P>::Codec()...};
+      const std::array<void*, sizeof...(P)> pointers{&std::get<I>(values)...};
+      return ReadFixedArguments(r, args, name, target, codecs.data(), pointers.data(), sizeof...(P));
     }(std::index_sequence_for<P...>{});
     if (!ok) return nullptr;
     return std::make_shared<const FixedArguments<P...>>(invoke, std::move(values));

@@ -31,6 +31,8 @@
 
 namespace engine {
 
+class FieldCodecObject;
+
 // The arguments content fixed for one binding, and the call that passes them.
 class BoundArguments {
  public:
@@ -39,8 +41,14 @@ class BoundArguments {
   // A copy whose object references point at the copies of a copied hierarchy; null when the
   // arguments hold no references.
   virtual std::shared_ptr<const BoundArguments> Remapped(const RefRemap& remap) const = 0;
-  // The arguments in their JSON form (the "args" array).
-  virtual nlohmann::json Write() const = 0;
+  // The arguments in their JSON form (the "args" array; field_codec_object.cpp).
+  nlohmann::json Write() const;
+
+ protected:
+  // The number of arguments, and the codec and value of each, for Write.
+  virtual size_t Count() const = 0;
+  virtual const FieldCodecObject& CodecAt(size_t index) const = 0;
+  virtual const void* ValueAt(size_t index) const = 0;
 };
 
 template <typename... Args>

@@ -19,7 +19,8 @@
 //
 // Other modules add codecs for their own types without touching this file, in one of two ways,
 // declared next to the type (in its header):
-//   1. a pair of functions found by argument-dependent lookup, needing no engine_content:
+//   1. a pair of functions found by argument-dependent lookup (the codec object made of them,
+//      below, is compiled in a library that links engine_content):
 //        bool FromJson(const nlohmann::json& json, T& out, std::string& error);   // error: what was expected
 //        nlohmann::json ToJson(const T& value);                                  // optional
 //        std::string JsonForm(const T*);  // optional: the JSON form in words ("a WAV file's path"),
@@ -31,6 +32,14 @@
 //        static nlohmann::json Write(const T& value);                    // optional
 //        static void Remap(T& value, const RefRemap& remap);             // optional: holds references
 //      Read reports a bad value with reader.Fail(...) or reader.FailExpected(Expected(), json).
+//   Either way, the module makes the type's codec object once with ENGINE_FIELD_CODEC(T) in a
+//   .cpp and declares it with ENGINE_DECLARE_FIELD_CODEC(T) in the type's header
+//   (field_codec_fwd.h), so classes that describe fields of that type need not include this file.
+//
+// This header is for codec writers and engine_content: a class's Describe sees only
+// detail/field_codec_object.h. The families (enums, lists, references, assets, events, structs
+// with a Describe) are read by the codec objects there; FieldCodec<T> of a family forwards to
+// its object.
 
 #include <concepts>
 #include <cstdint>
@@ -47,7 +56,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/bound_event.h"
-#include "engine/content/enum_names.h"
+#include "engine/content/detail/field_codec_object.h"
 #include "engine/content/field_reader.h"
 #include "engine/content/json_value.h"
 #include "engine/content/template.h"
@@ -164,35 +173,6 @@ struct FieldCodec<std::string> {
   static nlohmann::json Write(const std::string& v) { return v; }
 };
 
-// Enums: by registered name (TypeRegistry::AddEnum), or by number within the underlying type.
-template <typename E>
-  requires std::is_enum_v<E>
-struct FieldCodec<E> {
-  using U = std::underlying_type_t<E>;
-  static std::string Expected() { return "a name or a number"; }
-  static bool Read(FieldReader& r, const JsonValue& j, E& out) {
-    int64_t v = 0;
-    if (!codec::ReadEnum(r, j, std::type_index(typeid(E)), static_cast<int64_t>(std::numeric_limits<U>::min()),
-                         static_cast<uint64_t>(std::numeric_limits<U>::max()), v)) {
-      return false;
-    }
-    out = static_cast<E>(v);
-    return true;
-  }
-  // By the name of its table (enum_names.h), else of its ToName; a value the table lacks as
-  // its number.
-  static nlohmann::json Write(const E& v) {
-    if constexpr (NamedEnum<E>) {
-      if (auto name = FindEnumName(v)) return std::string(*name);
-      return static_cast<U>(v);
-    } else if constexpr (requires { ToName(v); }) {
-      return std::string(ToName(v));
-    } else {
-      return static_cast<U>(v);
-    }
-  }
-};
-
 // ---- Vectors, rotations, colours ----------------------------------------------------------------
 
 template <glm::length_t L, typename V, glm::qualifier Q>
@@ -241,13 +221,12 @@ struct FieldCodec<Color> {
   }
 };
 
-// ---- Lists ---------------------------------------------------------------------------------------
+// ---- Lists of bool (std::vector<bool> has no element to point at) -----------------------------
 
-template <typename T, typename A>
-struct FieldCodec<std::vector<T, A>> {
-  static std::string Expected() { return "an array of " + FieldCodec<T>::Expected(); }
-  // Elements are read in place: references deferred to the end of the load point into the list.
-  static bool Read(FieldReader& r, const JsonValue& j, std::vector<T, A>& out) {
+template <>
+struct FieldCodec<std::vector<bool>> {
+  static std::string Expected() { return "an array of " + FieldCodec<bool>::Expected(); }
+  static bool Read(FieldReader& r, const JsonValue& j, std::vector<bool>& out) {
     if (!j.IsArray()) {
       codec::FailExpected(r, "an array", j);
       return false;
@@ -257,105 +236,17 @@ struct FieldCodec<std::vector<T, A>> {
     bool ok = true;
     for (size_t i = 0; i < j.Size(); ++i) {
       FieldReader::Scope s(r, i);
-      if constexpr (std::same_as<T, bool>) {
-        bool b = false;
-        ok = FieldCodec<bool>::Read(r, j[i], b) && ok;
-        out[i] = b;
-      } else {
-        ok = FieldCodec<T>::Read(r, j[i], out[i]) && ok;
-      }
+      bool b = false;
+      ok = FieldCodec<bool>::Read(r, j[i], b) && ok;
+      out[i] = b;
     }
     return ok;
   }
-  static nlohmann::json Write(const std::vector<T, A>& v)
-    requires CodecWrites<T>
-  {
+  static nlohmann::json Write(const std::vector<bool>& v) {
     nlohmann::json a = nlohmann::json::array();
-    for (const auto& e : v) a.push_back(FieldCodec<T>::Write(e));
+    for (const bool e : v) a.push_back(e);
     return a;
   }
-  static void Remap(std::vector<T, A>& v, const RefRemap& remap)
-    requires CodecRemaps<T>
-  {
-    for (auto& e : v) FieldCodec<T>::Remap(e, remap);
-  }
-};
-
-// ---- References into the same file -----------------------------------------------------------------
-
-namespace codec {
-template <typename U>
-void RemapRef(Ref<U>& ref, const RefRemap& remap) {
-  if (U* p = ref.Get()) {
-    if (Object* to = remap.Find(static_cast<const Object*>(p))) ref = Ref<U>(dynamic_cast<U*>(to));
-  }
-}
-template <typename U>
-nlohmann::json WriteRef(const Ref<U>& ref) {
-  U* p = ref.Get();
-  if (p == nullptr) return nullptr;
-  if constexpr (std::same_as<U, SceneObject>) {
-    return HierarchyPath(*p);
-  } else if constexpr (std::same_as<U, Transform>) {
-    return HierarchyPath(p->object());
-  } else {
-    return nlohmann::json{{"object", HierarchyPath(p->object())}, {"component", std::string(p->TypeName())}};
-  }
-}
-}  // namespace codec
-
-// What a reference field may point at: an object, its transform, or a component on it.
-template <typename U>
-concept ReferenceTarget =
-    std::same_as<U, SceneObject> || std::same_as<U, Transform> || std::derived_from<U, Component>;
-
-namespace codec {
-// Inside a deferred task: the object, transform or component a parsed reference names; null
-// after a fault.
-template <ReferenceTarget U>
-U* ResolveTarget(FieldReader& r, const ObjectReference& ref) {
-  if constexpr (std::derived_from<U, Component>) {
-    constexpr auto isA = [](const Component& x) {
-      if constexpr (std::is_same_v<U, Component>) {
-        return true;
-      } else {
-        return dynamic_cast<const U*>(&x) != nullptr;
-      }
-    };
-    return dynamic_cast<U*>(r.ResolveComponent(ref, ComponentTypeOf<U>().name, +isA));
-  } else {
-    SceneObject* o = r.ResolveObject(ref);
-    if constexpr (std::same_as<U, Transform>) {
-      return o != nullptr ? &o->transform() : nullptr;
-    } else {
-      return o;
-    }
-  }
-}
-}  // namespace codec
-
-template <ReferenceTarget U>
-struct FieldCodec<Ref<U>> {
-  static constexpr bool kComponent = std::derived_from<U, Component>;
-
-  static std::string Expected() { return kComponent ? "{\"object\": path, \"component\": type}" : "an object path"; }
-  static bool Read(FieldReader& r, const JsonValue& j, Ref<U>& out) {
-    if (j.IsNull()) {
-      out.Reset();
-      return true;
-    }
-    ObjectReference ref;
-    if (!r.ParseReference(j, kComponent, ref)) return false;
-    // Captures stay small (no allocation): the reference is parsed again when it resolves.
-    r.Defer([&out, &j](FieldReader& rr) {
-      ObjectReference again;
-      rr.ParseReference(j, kComponent, again);
-      if (U* target = codec::ResolveTarget<U>(rr, again)) out = Ref<U>(target);
-    });
-    return true;
-  }
-  static nlohmann::json Write(const Ref<U>& v) { return codec::WriteRef(v); }
-  static void Remap(Ref<U>& v, const RefRemap& remap) { codec::RemapRef(v, remap); }
 };
 
 // ---- Templates and assets by content path -------------------------------------------------------------
@@ -380,101 +271,10 @@ struct FieldCodec<std::shared_ptr<const Template>> {
   }
 };
 
-template <typename A>
-struct FieldCodec<std::shared_ptr<const A>> {
-  static std::string Expected() { return "an asset path"; }
-  static bool Read(FieldReader& r, const JsonValue& j, std::shared_ptr<const A>& out) {
-    if (j.IsNull()) {
-      out.reset();
-      return true;
-    }
-    std::string path;
-    if (!codec::ReadContentPath(r, j, Expected(), path)) return false;
-    auto loaded = r.LoadAsset<A>(path);
-    if (!loaded) return false;
-    out = std::move(loaded);
-    return true;
-  }
-};
-
-// ---- Persistent event bindings -----------------------------------------------------------------------
-
-template <typename... Args>
-struct FieldCodec<BoundEvent<Args...>> {
-  using Event = BoundEvent<Args...>;
-  static std::string Expected() { return "an array of {\"object\", \"component\", \"method\", \"args\"} bindings"; }
-  static bool Read(FieldReader& r, const JsonValue& j, Event& out) {
-    if (!j.IsArray()) {
-      codec::FailExpected(r, Expected(), j);
-      return false;
-    }
-    out.ClearBindings();
-    bool ok = true;
-    for (size_t i = 0; i < j.Size(); ++i) {
-      FieldReader::Scope s(r, i);
-      const JsonValue& b = j[i];
-      const JsonValue* methodName = b.Find("method");
-      if (!b.IsObject() || methodName == nullptr || !methodName->IsString() || !b.Contains("object")) {
-        codec::FailExpected(r, "{\"object\": path, \"component\": type, \"method\": name}", b);
-        ok = false;
-        continue;
-      }
-      ObjectReference target;
-      if (!r.ParseReference(b, true, target, {"method", "args"})) {
-        ok = false;
-        continue;
-      }
-      r.Defer([&out, &b](FieldReader& rr) {
-        ObjectReference again;
-        rr.ParseReference(b, true, again, {"method", "args"});
-        const std::string method(b.Find("method")->AsString());
-        Component* c = nullptr;
-        const MethodInfo* m = codec::ResolveBinding(rr, again, method, c);
-        if (m == nullptr) return;
-        using Invoker = typename Event::Invoker;
-        if (const JsonValue* args = b.Find("args")) {
-          FieldReader::Scope scope(rr, "args");
-          if (auto bound = codec::BindArguments(rr, *m, *args, *c)) out.AddBinding(*c, method, std::move(bound));
-        } else if (m->signature == std::type_index(typeid(void(Args...)))) {
-          out.AddBinding(*c, method, std::static_pointer_cast<const Invoker>(m->invoker));
-        } else if (m->signature == std::type_index(typeid(void()))) {
-          auto inner = std::static_pointer_cast<const std::function<void(Component&)>>(m->invoker);
-          out.AddBinding(*c, method,
-                         std::make_shared<const Invoker>([inner](Component& x, Args...) { (*inner)(x); }));
-        } else {
-          codec::FailSignature(rr, *m, *c, detail::QualifiedTypeName(detail::PrettyName<void(Args...)>()));
-        }
-      });
-    }
-    return ok;
-  }
-  static nlohmann::json Write(const Event& e) {
-    nlohmann::json a = nlohmann::json::array();
-    for (const auto& b : e.Bindings()) {
-      Component* c = b.target.Get();
-      if (c == nullptr) continue;
-      nlohmann::json binding{{"object", codec::HierarchyPath(c->object())},
-                             {"component", std::string(c->TypeName())},
-                             {"method", b.method}};
-      if (b.arguments) binding["args"] = b.arguments->Write();
-      a.push_back(std::move(binding));
-    }
-    return a;
-  }
-  static void Remap(Event& e, const RefRemap& remap) { e.RemapTargets(remap); }
-};
-
 // ---- Codecs other modules provide as FromJson/ToJson next to their type ---------------------------------
 
-template <typename T>
-concept HasFromJson = requires(const nlohmann::json& j, T& v, std::string& e) {
-  { FromJson(j, v, e) } -> std::convertible_to<bool>;
-};
-// The same with the content's own JSON value (no conversion to nlohmann::json).
-template <typename T>
-concept HasFromJsonValue = requires(const JsonValue& j, T& v, std::string& e) {
-  { FromJson(j, v, e) } -> std::convertible_to<bool>;
-};
+using detail::HasFromJson;
+using detail::HasFromJsonValue;
 
 template <typename T>
   requires((HasFromJson<T> || HasFromJsonValue<T>) && !std::is_enum_v<T>)
@@ -510,5 +310,52 @@ struct FieldCodec<T> {
     return ToJson(v);
   }
 };
+
+// ---- Families: through their codec objects -------------------------------------------------------------
+
+template <typename T>
+  requires requires { FieldCodecFor<T>::kFamily; }
+struct FieldCodec<T> {
+  static const FieldCodecObject& Object() { return FieldCodecFor<T>::Get(); }
+  static std::string Expected() { return Object().Expected(); }
+  static bool Read(FieldReader& r, const JsonValue& j, T& out) { return Object().Read(r, j, &out); }
+  static nlohmann::json Write(const T& v) { return Object().Write(&v); }
+  static void Remap(T& v, const RefRemap& remap) { Object().Remap(&v, remap); }
+};
+
+// ---- The codec object over FieldCodec<T> -----------------------------------------------------------------
+
+namespace detail {
+template <typename T>
+class CodecAdapter final : public FieldCodecObject {
+ public:
+  std::string Expected() const override { return FieldCodec<T>::Expected(); }
+  bool Read(FieldReader& r, const JsonValue& j, void* field) const override {
+    return FieldCodec<T>::Read(r, j, *static_cast<T*>(field));
+  }
+  bool CanWrite() const override { return CodecWrites<T>; }
+  nlohmann::json Write(const void* field) const override {
+    if constexpr (CodecWrites<T>) {
+      return FieldCodec<T>::Write(*static_cast<const T*>(field));
+    } else {
+      return FieldCodecObject::Write(field);
+    }
+  }
+  bool HoldsRefs() const override { return CodecRemaps<T>; }
+  void Remap(void* field, const RefRemap& remap) const override {
+    if constexpr (CodecRemaps<T>) {
+      FieldCodec<T>::Remap(*static_cast<T*>(field), remap);
+    } else {
+      FieldCodecObject::Remap(field, remap);
+    }
+  }
+};
+}  // namespace detail
+
+template <typename T>
+const FieldCodecObject& FieldCodecFor<T>::Get() {
+  static const detail::CodecAdapter<T> codec;
+  return codec;
+}
 
 }  // namespace engine

@@ -28,17 +28,20 @@
 #include <vector>
 
 #include "engine/content/bound_arguments.h"
-#include "engine/content/field_codec.h"
+#include "engine/content/detail/field_codec_object.h"
 #include "engine/content/type_builder_fwd.h"
 #include "engine/content/type_info.h"
 #include "engine/core/component.h"
 
 namespace engine {
 
-template <typename T>
-concept Describable = requires(TypeBuilder<T>& builder) { T::Describe(builder); };
-
 namespace detail {
+// A field read, written and remapped by `codec` at the place `access` gives in an object of
+// the described type (field_codec_object.cpp).
+FieldInfo MakeField(std::string_view name, std::function<void*(void*)> access, const FieldCodecObject& codec);
+// A field described on a base, made to take a pointer to the derived type.
+FieldInfo AdjustField(FieldInfo field, void* (*toBase)(void*));
+
 template <typename T>
 std::string QualifiedNameOf() {
   return QualifiedTypeName(PrettyName<T>());
@@ -94,26 +97,14 @@ class TypeBuilder {
   template <typename C, typename F>
     requires std::is_base_of_v<C, T>
   TypeBuilder& Field(std::string_view name, F C::*member) {
-    using Codec = FieldCodec<F>;
-    FieldInfo f;
-    f.name = std::string(name);
-    f.expected = Codec::Expected();
+    FieldInfo f = detail::MakeField(
+        name, [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); },
+        FieldCodecFor<F>::Get());
     f.type = std::type_index(typeid(F));
     f.isEvent = detail::EventArguments<F>::kIsEvent;
     f.eventArguments = detail::EventArguments<F>::Get();
     if constexpr (!std::is_void_v<typename detail::ValueTypeOf<F>::Type>) {
       f.valueType = [] { return &ValueTypeInfo<typename detail::ValueTypeOf<F>::Type>(); };
-    }
-    f.read = [member](FieldReader& r, const JsonValue& j, void* object) {
-      return r.Read(j, static_cast<T*>(object)->*member);
-    };
-    if constexpr (CodecWrites<F>) {
-      f.write = [member](const void* object) -> nlohmann::json {
-        return Codec::Write(static_cast<const T*>(object)->*member);
-      };
-    }
-    if constexpr (CodecRemaps<F>) {
-      f.remap = [member](void* object, const RefRemap& remap) { Codec::Remap(static_cast<T*>(object)->*member, remap); };
     }
     info_->fields.push_back(std::move(f));
     InstallRemap();
@@ -170,7 +161,7 @@ class TypeBuilder {
     m.parameters = detail::TypeNames<P...>();
     if constexpr ((detail::Fixable<P> && ...)) {
       m.bindArguments = detail::MakeArgumentBinder<P...>(m.name, invoker);
-      m.argumentForms = {detail::FixedParameter<P>::Expected()...};
+      m.argumentForms = {detail::FixedParameter<P>::Codec().Expected()...};
     }
     m.invoker = std::move(invoker);
     info_->methods.push_back(std::move(m));
@@ -180,23 +171,7 @@ class TypeBuilder {
   // A field described on base B, made to take a pointer to T.
   template <typename B>
   static FieldInfo Adjusted(FieldInfo f) {
-    auto toBase = [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); };
-    if (f.read) {
-      f.read = [inner = std::move(f.read), toBase](FieldReader& r, const JsonValue& j, void* object) {
-        return inner(r, j, toBase(object));
-      };
-    }
-    if (f.write) {
-      f.write = [inner = std::move(f.write)](const void* object) {
-        return inner(static_cast<const B*>(static_cast<const T*>(object)));
-      };
-    }
-    if (f.remap) {
-      f.remap = [inner = std::move(f.remap), toBase](void* object, const RefRemap& remap) {
-        inner(toBase(object), remap);
-      };
-    }
-    return f;
+    return detail::AdjustField(std::move(f), [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); });
   }
 
   // Copies of T made by Engine::Instantiate get their references remapped through the fields.
@@ -237,16 +212,5 @@ const TypeInfo& ValueTypeInfo() {
   }();
   return info;
 }
-
-template <typename T>
-  requires(Describable<T> && !std::is_base_of_v<Component, T> && !HasFromJson<T>)
-struct FieldCodec<T> {
-  static std::string Expected() { return "an object of " + ValueTypeInfo<T>().name + " fields"; }
-  static bool Read(FieldReader& r, const JsonValue& j, T& out) {
-    return ReadFields(r, j, ValueTypeInfo<T>(), &out);
-  }
-  static nlohmann::json Write(const T& v) { return WriteFields(ValueTypeInfo<T>(), &v); }
-  static void Remap(T& v, const RefRemap& remap) { RemapFields(ValueTypeInfo<T>(), &v, remap); }
-};
 
 }  // namespace engine

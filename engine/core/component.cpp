@@ -1,6 +1,7 @@
 #include "engine/core/component.h"
 
 #include "engine/core/engine.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {

@@ -25,7 +25,8 @@
 #include "engine/core/component_type.h"
 #include "engine/core/object.h"
 #include "engine/core/ref.h"
-#include "engine/core/routine_scheduler.h"
+#include "engine/core/routine.h"
+#include "engine/core/routine_owner.h"
 
 namespace engine {
 

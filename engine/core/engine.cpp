@@ -8,6 +8,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/core/routine_scheduler.h"
 #include "engine/core/scene_object.h"
 
 namespace engine {
@@ -72,7 +73,10 @@ class Engine::PhaseList {
 };
 
 Engine::Engine(EngineOptions options)
-    : options_(options), random_(options.seed), survivors_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {
+    : options_(options),
+      random_(options.seed),
+      routines_(std::make_unique<RoutineScheduler>()),
+      survivors_(std::make_unique<Scene>(*this, "DontDestroyOnLoad")) {
   static_assert(sizeof(Component::listIndex_) / sizeof(Component::listIndex_[0]) == kPhaseCount,
                 "a component keeps one list place per phase");
   for (int i = 0; i < kPhaseCount; ++i) phases_[i] = std::make_unique<PhaseList>(i);
@@ -298,7 +302,7 @@ void Engine::LeaveActive(SceneObject& root) {
   for (SceneObject* o : left) {
     for (size_t i = 0; i < o->components_.size(); ++i) {
       Component& c = *o->components_[i];
-      routines_.StopAll(c);
+      routines_->StopAll(c);
       DisableComponent(c);
     }
   }
@@ -387,7 +391,7 @@ void Engine::DestroyNow(SceneObject& object) {
       for (size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
         c.destroyPending_ = true;
-        routines_.StopAll(c);
+        routines_->StopAll(c);
         DisableComponent(c);
       }
       o->activeInHierarchy_ = false;
@@ -395,7 +399,7 @@ void Engine::DestroyNow(SceneObject& object) {
     for (SceneObject* o : tree) {
       for (size_t i = 0; i < o->components_.size(); ++i) {
         Component& c = *o->components_[i];
-        routines_.StopAll(c);  // a routine OnDisable started
+        routines_->StopAll(c);  // a routine OnDisable started
         if (c.awoken_) Guarded(c, [&] { c.OnDestroy(); });
       }
     }
@@ -408,7 +412,7 @@ void Engine::FinishDestroy(SceneObject& object) {
   object.VisitHierarchy([&](SceneObject& o) { tree.push_back(&o); });
   for (SceneObject* o : tree) {
     for (auto& c : o->components_) {
-      routines_.StopAll(*c);
+      routines_->StopAll(*c);
       RemoveFromPhases(*c);
       c->MarkDead();
     }
@@ -419,11 +423,11 @@ void Engine::FinishDestroy(SceneObject& object) {
 }
 
 void Engine::DestroyComponentNow(Component& c) {
-  routines_.StopAll(c);
+  routines_->StopAll(c);
   DisableComponent(c);
-  routines_.StopAll(c);
+  routines_->StopAll(c);
   if (c.awoken_ && c.object_->scene_ != nullptr) Guarded(c, [&] { c.OnDestroy(); });
-  routines_.StopAll(c);
+  routines_->StopAll(c);
   RemoveFromPhases(c);
   c.MarkDead();
   auto& list = c.object_->components_;
@@ -533,7 +537,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
   time_.deltaTime_ = static_cast<float>(scaled);
   time_.gameTime_ += scaled;
   ++time_.frameCount_;
-  routines_.BeginFrame(scaled, realDeltaSeconds);
+  routines_->BeginFrame(scaled, realDeltaSeconds);
 
   for (auto& system : systems_) system->OnInput();
 
@@ -546,18 +550,18 @@ void Engine::RunFrame(double realDeltaSeconds) {
     RunStarts();
     Walk(kFixedPhase);
     for (auto& system : systems_) system->OnPhysicsStep();
-    routines_.ResumePhysicsStep();
+    routines_->ResumePhysicsStep();
     time_.inFixedStep_ = false;
   }
 
   RunStarts();
   Walk(kUpdatePhase);
-  routines_.ResumeFrame();
+  routines_->ResumeFrame();
   for (auto& system : systems_) system->OnTweens();
   Walk(kLatePhase);
   for (auto& system : systems_) system->OnLateUpdate();
   for (auto& system : systems_) system->OnDraw();
-  routines_.ResumeEndOfFrame();
+  routines_->ResumeEndOfFrame();
   for (auto& system : systems_) system->OnEndOfFrame();
   RunDeferredDestruction();
   RunSceneLoads();

@@ -31,13 +31,13 @@
 #include "engine/core/main_thread_queue.h"
 #include "engine/core/random.h"
 #include "engine/core/ref.h"
-#include "engine/core/routine_scheduler.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 
 namespace engine {
 
 class Component;
+class RoutineScheduler;
 class SceneObject;
 class Transform;
 
@@ -78,7 +78,7 @@ class Engine {
   Time& time() { return time_; }
   const Time& time() const { return time_; }
   Random& random() { return random_; }
-  RoutineScheduler& routines() { return routines_; }
+  RoutineScheduler& routines() { return *routines_; }
   MainThreadQueue& mainThread() { return mainThread_; }
 
   // Systems and services, one per type.
@@ -189,7 +189,7 @@ class Engine {
   EngineOptions options_;
   Time time_;
   Random random_;
-  RoutineScheduler routines_;
+  std::unique_ptr<RoutineScheduler> routines_;  // held apart: its header stays out of components
   MainThreadQueue mainThread_;
   std::vector<std::unique_ptr<EngineSystem>> systems_;
   std::unordered_map<std::type_index, EngineSystem*> systemsByType_;

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "engine/core/routine.h"
+#include "engine/core/routine_owner.h"
 #include "engine/core/routine_timer_wheel.h"
 
 namespace engine {
@@ -89,28 +90,6 @@ class RoutineQueue {
 };
 
 }  // namespace detail
-
-// The base of whatever routines run on (the engine's Component derives from it). Holds the
-// owner's running routines so that stopping them all costs nothing per other routine.
-class RoutineOwner {
- public:
-  RoutineOwner() = default;
-  RoutineOwner(const RoutineOwner&) = delete;
-  RoutineOwner& operator=(const RoutineOwner&) = delete;
-  // Routines still running here are stopped with an error line. Too late to be safe: their
-  // frames may use the derived object, already destroyed. Call `StopAll(owner)` before that.
-  virtual ~RoutineOwner();
-
-  // The owner as log lines name it, e.g. "Player (PlayerMovement)".
-  virtual std::string RoutineOwnerName() const = 0;
-  // False: `Start` frees a routine unrun and returns a null handle.
-  virtual bool CanRunRoutines() const = 0;
-
- private:
-  friend class RoutineScheduler;
-  RoutineScheduler* routineScheduler_ = nullptr;  // set while routines run here
-  std::vector<uint32_t> routineSlots_;            // slots of the routines running here
-};
 
 class RoutineScheduler {
  public:

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/content/field_codec.h"
 #include "engine/content/type_builder.h"
 
 namespace engine {

@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "engine/content/field_codec.h"
 #include "engine/content/type_builder.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"

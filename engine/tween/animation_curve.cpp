@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/field_codec.h"
+
 namespace engine {
 namespace {
 
@@ -191,3 +193,5 @@ nlohmann::json ToJson(const AnimationCurve& curve) {
 }
 
 }  // namespace engine
+
+ENGINE_FIELD_CODEC(engine::AnimationCurve);

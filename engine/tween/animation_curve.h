@@ -12,6 +12,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/content/field_codec_fwd.h"
+
 namespace engine {
 
 struct Keyframe {
@@ -62,3 +64,6 @@ nlohmann::json ToJson(const AnimationCurve& curve);
 std::string JsonForm(const AnimationCurve*);
 
 }  // namespace engine
+
+// Its content codec is made once (animation_curve.cpp).
+ENGINE_DECLARE_FIELD_CODEC(engine::AnimationCurve);

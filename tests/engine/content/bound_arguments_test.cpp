@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/content/field_codec.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/scene.h"
 #include "tests/engine/content/content_test_types.h"

@@ -17,6 +17,7 @@
 #include "engine/content/bound_event.h"
 #include "engine/content/content.h"
 #include "engine/content/enum_names.h"
+#include "engine/content/field_codec.h"
 #include "engine/content/type_registry.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"

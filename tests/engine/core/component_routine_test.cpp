@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/error.h"
 #include "engine/core/log.h"
+#include "engine/core/routine_scheduler.h"
 
 namespace {
 
