@@ -6,6 +6,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/content/type_builder.h"
 #include "engine/core/error.h"
+#include "engine/core/scene_object.h"
 #include "engine/core/text.h"
 
 namespace game {

@@ -6,6 +6,7 @@
 
 #include <glm/vec2.hpp>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_source.h"
