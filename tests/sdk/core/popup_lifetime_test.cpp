@@ -25,18 +25,7 @@ class PopupLifetimeTest : public SdkFixture {
     CopyProjectContent("resources/TavoConfigs/AppConfiguration.json");
   }
   ConsentInitializer& Consent() { return *dynamic_cast<ConsentInitializer*>(tavo::TavoCore::ConsentManager()); }
-  void Press(engine::ui::Button& button) {
-    const auto corners = button.object().GetComponent<engine::ui::RectTransform>()->GetWorldCorners();
-    engine::PointerEvent down;
-    down.phase = engine::PointerPhase::Down;
-    down.position = (glm::vec2(corners[0]) + glm::vec2(corners[2])) * 0.5f;
-    down.primary = true;
-    engine::PointerEvent up = down;
-    up.phase = engine::PointerPhase::Up;
-    ui().InjectPointer(down);
-    ui().InjectPointer(up);
-    Frames(1);
-  }
+  void Press(engine::ui::Button& button) { app().Press(button); }
 };
 
 // When the copy is destroyed, counted in frames from the launch (the popup opens at frame 60,
