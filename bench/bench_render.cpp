@@ -16,6 +16,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/overlay_batch.h"
+#include "engine/render/text_cache.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -164,10 +166,41 @@ void BM_DrawSceneFrame(benchmark::State& state) {
 }
 void BM_DrawFrameMsaa4(benchmark::State& state) { DrawFrame(state, 4); }
 
+// A money counter showing a new number each iteration, as the HUD's does while stars land:
+// the text's layout and whatever upload it needs, up to the quads in the overlay (glFinish
+// included, so an upload is paid for here and not in a later frame).
+void BM_TextCounterChange(benchmark::State& state) {
+  Context* context = Shared();
+  if (!context->ok) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  OverlayBatch& overlay = context->renderer.Overlay();
+  TextStyle style;
+  style.pixelSize = 44;
+  style.bold = true;
+  style.outlineWidth = 3;
+  const Rect area{300, 880, 220, 60};
+  int value = 1000;
+  std::size_t quads = 0;
+  overlay.DrawText(std::to_string(value), style, area, TextAlignment::MiddleRight);  // the digits, once
+  overlay.Clear();
+  for (auto _ : state) {
+    value += 7;
+    overlay.DrawText(std::to_string(value), style, area, TextAlignment::MiddleRight);
+    glFinish();
+    quads = overlay.Quads().size();
+    overlay.Clear();
+    context->renderer.Text().EndFrame();
+  }
+  state.counters["quads"] = static_cast<double>(quads);
+}
+
 }  // namespace
 
 BENCHMARK(BM_DrawFrame)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawFrameMsaa4)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawSceneFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextCounterChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -340,12 +340,30 @@ struct Renderer::Impl {
     return {settings.fog.start, 1.0f / std::max(settings.fog.end - settings.fog.start, 1e-3f)};
   }
 
-  void Collect() {
+  // How far the camera sees: its far clip, or the fog's end when that is nearer (past it
+  // everything is the fog's colour, so nothing there needs drawing).
+  float FarDistance() const {
+    float far = camera.farClip;
+    if (settings.fog.enabled && settings.fog.end > camera.nearClip) far = std::min(far, settings.fog.end);
+    return far;
+  }
+
+  // The camera drawn from: the caller's, with the far plane at FarDistance.
+  CameraMath DrawCamera() const {
+    CameraMath view = camera;
+    view.farClip = std::max(FarDistance(), camera.nearClip * 1.001f);
+    return view;
+  }
+
+  void Collect(const CameraMath& view) {
     staging.clear();
     opaqueGroups.clear();
     transparentGroups.clear();
     blobs.clear();
-    const auto planes = camera.FrustumPlanes();
+    const auto planes = view.FrustumPlanes();
+    // Fog grows with the distance from the eye, not the depth: a sphere wholly beyond the far
+    // distance is culled even where the far plane (a plane) would keep its corner of view.
+    const float far = view.farClip;
     const glm::vec3 eye = camera.position;
     const glm::vec3 forward = camera.Forward();
     const bool shadows = settings.shadows.enabled;
@@ -365,16 +383,18 @@ struct Renderer::Impl {
         const glm::mat4& m = item.model;
         if (shadows && item.castShadow) {
           BlobInstance blob;
-          if (MakeBlob(m, slot, settings.shadows, blob) &&
-              SphereInFrustum(planes, glm::vec3(blob.centre),
-                              std::max(glm::length(glm::vec2(blob.ellipse.x, blob.ellipse.y)),
-                                       glm::length(glm::vec2(blob.ellipse.z, blob.ellipse.w))))) {
-            blobs.push_back(blob);
+          if (MakeBlob(m, slot, settings.shadows, blob)) {
+            const float reach = std::max(glm::length(glm::vec2(blob.ellipse.x, blob.ellipse.y)),
+                                         glm::length(glm::vec2(blob.ellipse.z, blob.ellipse.w)));
+            if (SphereInFrustum(planes, glm::vec3(blob.centre), reach) &&
+                glm::distance(glm::vec3(blob.centre), eye) - reach <= far) {
+              blobs.push_back(blob);
+            }
           }
         }
         const glm::vec3 centre = glm::vec3(m * glm::vec4(slot.localCentre, 1.0f));
         const float radius = slot.radius * MaxAxisScale(m);
-        if (!SphereInFrustum(planes, centre, radius)) {
+        if (!SphereInFrustum(planes, centre, radius) || glm::distance(centre, eye) - radius > far) {
           ++stats.culled;
           continue;
         }
@@ -672,8 +692,9 @@ void Renderer::RenderFrame(glm::ivec2 size) {
     return;
   }
   r.camera.pixelSize = glm::vec2(size);
-  const glm::mat4 viewProjection = r.camera.ViewProjectionMatrix();
-  r.Collect();
+  const CameraMath view = r.DrawCamera();
+  const glm::mat4 viewProjection = view.ViewProjectionMatrix();
+  r.Collect(view);
 
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
