@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <epoxy/gl.h>
+
 #include "engine/core/log.h"
 
 namespace engine::render {
@@ -31,18 +33,22 @@ AtlasCell GlyphAtlas::Add(int width, int height, const std::uint8_t* rgba, Textu
   if (page == nullptr || page->texture.Kind() != kind || !Place(*page, width, height, at)) {
     auto fresh = std::make_unique<Page>();
     const std::vector<std::uint8_t> blank(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 0);
-    if (Status status = fresh->texture.Create(kPageSize, kPageSize, blank.data(), kind, false); !status) {
+    if (Status status = fresh->texture.Create(kPageSize, kPageSize, blank.data(), kind, true); !status) {
       log::Error(status.Message());
       return {};
     }
+    glBindTexture(GL_TEXTURE_2D, fresh->texture.GlName());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMipmapLevels);
+    glBindTexture(GL_TEXTURE_2D, 0);
     page = fresh.get();
     pages_.push_back(std::move(fresh));
     if (!Place(*page, width, height, at)) return {};
   }
-  if (Status status = page->texture.Update(at.x, at.y, width, height, rgba); !status) {
+  if (Status status = page->texture.Update(at.x, at.y, width, height, rgba, false); !status) {
     log::Error(status.Message());
     return {};
   }
+  page->dirty = true;
   // Texture coordinates run up from the bottom row; the picture's top row is at `at.y`.
   const float size = static_cast<float>(kPageSize);
   AtlasCell cell;
@@ -50,6 +56,14 @@ AtlasCell GlyphAtlas::Add(int width, int height, const std::uint8_t* rgba, Textu
   cell.uvMin = {static_cast<float>(at.x) / size, static_cast<float>(kPageSize - at.y - height) / size};
   cell.uvMax = {static_cast<float>(at.x + width) / size, static_cast<float>(kPageSize - at.y) / size};
   return cell;
+}
+
+void GlyphAtlas::Flush() {
+  for (auto& page : pages_) {
+    if (!page->dirty) continue;
+    page->texture.RemakeMipmaps();
+    page->dirty = false;
+  }
 }
 
 }  // namespace engine::render

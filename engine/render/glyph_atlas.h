@@ -1,9 +1,10 @@
 #pragma once
 // GlyphAtlas: packs small pictures (rasterised glyphs) into a few large textures, so text is
-// drawn as quads on a shared texture instead of a texture per text. Pages are kPageSize square
-// and made as needed; pictures are placed on shelves, left to right, with a blank border so
-// linear filtering never reads a neighbour. Nothing is ever removed: a page holds a few
-// thousand glyphs of the sizes the game uses. Needs a current GL context.
+// drawn as quads on a shared texture instead of a texture per text. Pages are kPageSize square,
+// mipmapped (world labels are seen small and far) and made as needed; pictures are placed on
+// shelves, left to right, with a blank border so that filtering down to the third smaller
+// level never reads a neighbour. Nothing is ever removed: a page holds hundreds of glyphs of
+// the sizes the game uses. Needs a current GL context.
 
 #include <cstdint>
 #include <memory>
@@ -24,11 +25,15 @@ struct AtlasCell {
 class GlyphAtlas {
  public:
   static constexpr int kPageSize = 1024;
-  static constexpr int kBorder = 1;
+  static constexpr int kBorder = 4;
+  static constexpr int kMipmapLevels = 3;  // below the full size
 
   // rgba: width x height pixels of 4 bytes, top row first, of `kind`. Pictures larger than a
   // page are refused (a null texture).
   AtlasCell Add(int width, int height, const std::uint8_t* rgba, TextureKind kind = TextureKind::TextCoverage);
+  // Remakes the smaller levels of the pages added to since the last call: once before drawing,
+  // not once per glyph.
+  void Flush();
   std::size_t PageCount() const { return pages_.size(); }
   void Clear() { pages_.clear(); }
 
@@ -38,6 +43,7 @@ class GlyphAtlas {
     int shelfTop = 0;     // top of the shelf being filled
     int shelfHeight = 0;  // its height so far
     int cursor = 0;       // next free x on it
+    bool dirty = false;   // smaller levels out of date
   };
   bool Place(Page& page, int width, int height, glm::ivec2& at);
 

@@ -37,6 +37,20 @@ struct OverlayVertex {
   glm::vec4 outline;
 };
 
+struct LabelVertex {
+  glm::vec3 position;  // world
+  glm::vec2 uv;
+  glm::vec4 color;
+  glm::vec4 outline;
+};
+
+// Consecutive label quads on one atlas page: one draw call.
+struct LabelRun {
+  GLuint texture;
+  std::size_t first;  // vertex
+  std::size_t count;
+};
+
 struct QueuedItem {
   glm::mat4 model;
   MeshInstance instance;
@@ -141,6 +155,8 @@ struct Renderer::Impl {
   int msaaSamples = 0;     // as asked for; the framebuffer may have fewer
   bool msaaFailed = false;  // the driver refused msaaSamples: stay without until that changes
   Texture white;
+  Texture warmPicture;  // a mipmapped picture, for WarmPipelines
+  std::vector<std::pair<GLuint, int>> warmed;  // targets (framebuffer, samples) drawn into
 
   TextCache text;
   OverlayBatch overlay;
@@ -159,12 +175,15 @@ struct Renderer::Impl {
   std::vector<TransparentInstance> transparentScratch;
   std::vector<BlobInstance> blobs;
   std::vector<OverlayVertex> overlayVertices;
+  std::vector<LabelVertex> labelVertices;
+  std::vector<LabelRun> labelRuns;
 
   ~Impl() {
     // Without the context its objects are gone already (each wrapper checks for itself).
     if (!HasCurrentGlContext()) return;
     meshes.clear();
     white.Release();
+    warmPicture.Release();
     const GLuint buffers[] = {instanceBuffer, blobCornerBuffer, blobBuffer, labelBuffer, overlayBuffer};
     for (GLuint buffer : buffers)
       if (buffer) glDeleteBuffers(1, &buffer);
@@ -302,14 +321,18 @@ struct Renderer::Impl {
 
     glGenVertexArrays(1, &emptyVao);
 
-    const glm::vec2 unit[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     glGenVertexArrays(1, &labelVao);
     glGenBuffers(1, &labelBuffer);
     glBindVertexArray(labelVao);
     glBindBuffer(GL_ARRAY_BUFFER, labelBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof unit, unit, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LabelVertex), Offset(offsetof(LabelVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LabelVertex), Offset(offsetof(LabelVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LabelVertex), Offset(offsetof(LabelVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(LabelVertex), Offset(offsetof(LabelVertex, outline)));
 
     glGenVertexArrays(1, &overlayVao);
     glGenBuffers(1, &overlayBuffer);
@@ -327,6 +350,8 @@ struct Renderer::Impl {
 
     const std::uint8_t opaqueWhite[4] = {255, 255, 255, 255};
     if (auto s = white.Create(1, 1, opaqueWhite, TextureKind::Rgba, false); !s) return s;
+    const std::uint8_t clearPixels[4 * 4 * 4] = {};
+    if (auto s = warmPicture.Create(4, 4, clearPixels, TextureKind::Rgba, true); !s) return s;
 
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
       return Status::Failure(fmt::format("[RENDER] OpenGL error 0x{:x} while setting up the renderer", error));
@@ -509,8 +534,57 @@ struct Renderer::Impl {
     stats.shadowBlobs = static_cast<int>(blobs.size());
   }
 
-  void DrawLabels(const glm::mat4& viewProjection) {
+  // Every label's glyphs as quads on the atlas, outlines before fills within a label, in one
+  // buffer: a draw call per run of one atlas page (usually one for all labels). Labels wholly
+  // beyond the far distance are skipped.
+  void DrawLabels(const glm::mat4& viewProjection, float far) {
     if (labels.empty()) return;
+    labelVertices.clear();
+    labelRuns.clear();
+    auto emit = [&](const glm::mat4& m, const TextGlyph& g, glm::vec2 topLeft, float unit, const glm::vec4& color,
+                    const glm::vec4& outline) {
+      const float left = topLeft.x + static_cast<float>(g.min.x) * unit;
+      const float right = topLeft.x + static_cast<float>(g.max.x) * unit;
+      const float high = topLeft.y - static_cast<float>(g.min.y) * unit;
+      const float low = topLeft.y - static_cast<float>(g.max.y) * unit;
+      const glm::vec3 corners[4] = {glm::vec3(m * glm::vec4(left, low, 0.0f, 1.0f)),
+                                    glm::vec3(m * glm::vec4(right, low, 0.0f, 1.0f)),
+                                    glm::vec3(m * glm::vec4(right, high, 0.0f, 1.0f)),
+                                    glm::vec3(m * glm::vec4(left, high, 0.0f, 1.0f))};
+      const glm::vec2 uvs[4] = {g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax, {g.uvMin.x, g.uvMax.y}};
+      const GLuint texture = g.texture->GlName();
+      if (labelRuns.empty() || labelRuns.back().texture != texture) {
+        labelRuns.push_back({texture, labelVertices.size(), 0});
+      }
+      for (int i : {0, 1, 2, 0, 2, 3}) {
+        const auto c = static_cast<std::size_t>(i);
+        labelVertices.push_back({corners[c], uvs[c], color, outline});
+      }
+      labelRuns.back().count += 6;
+    };
+    for (const WorldLabel& label : labels) {
+      const TextLayout* layout = text.Lay(label.text, label.style, 0, HorizontalPart(label.alignment));
+      if (!layout || layout->lineHeight <= 0) continue;
+      const float unit = label.lineHeight / static_cast<float>(layout->lineHeight);
+      const glm::vec2 size = glm::vec2(layout->size) * unit;
+      const float anchorX = 0.5f * static_cast<float>(HorizontalPart(label.alignment));
+      const float anchorY = 1.0f - 0.5f * static_cast<float>(VerticalPart(label.alignment));
+      const glm::vec2 topLeft(-anchorX * size.x, (1.0f - anchorY) * size.y);
+      const glm::vec3 centre(label.transform * glm::vec4(topLeft.x + 0.5f * size.x, topLeft.y - 0.5f * size.y, 0.0f, 1.0f));
+      if (glm::distance(centre, camera.position) - 0.5f * glm::length(size) * MaxAxisScale(label.transform) > far) {
+        continue;
+      }
+      const TextStyle& style = label.style;
+      const bool outlined = style.outlineWidth > 0 && style.outlineColor.a > 0.0f;
+      if (outlined) {
+        const glm::vec4 clearFill(style.color.r, style.color.g, style.color.b, 0.0f);
+        for (const TextGlyph& g : layout->glyphs) emit(label.transform, g, topLeft, unit, clearFill, style.outlineColor);
+      }
+      for (const TextGlyph& g : layout->glyphs) emit(label.transform, g, topLeft, unit, style.color, glm::vec4(0.0f));
+      ++stats.labels;
+    }
+    if (labelVertices.empty()) return;
+    text.FlushAtlas();
     labelProgram.Use();
     labelProgram.Set("uViewProjection", viewProjection);
     labelProgram.Set("uCameraPosition", camera.position);
@@ -520,28 +594,119 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(labelVao);
-    for (const WorldLabel& label : labels) {
-      const TextImage image = text.Get(label.text, label.style, 0, HorizontalPart(label.alignment));
-      if (!image.texture || image.lineHeight <= 0) continue;
-      const float unit = label.lineHeight / static_cast<float>(image.lineHeight);
-      const glm::vec2 size = glm::vec2(image.size) * unit;
-      const float anchorX = 0.5f * static_cast<float>(HorizontalPart(label.alignment));
-      const float anchorY = 1.0f - 0.5f * static_cast<float>(VerticalPart(label.alignment));
-      glm::mat4 model = glm::translate(label.transform, glm::vec3(-anchorX * size.x, -anchorY * size.y, 0.0f));
-      model = glm::scale(model, glm::vec3(size, 1.0f));
-      labelProgram.Set("uModel", model);
-      labelProgram.Set("uColor", label.style.color);
-      labelProgram.Set("uOutlineColor", label.style.outlineWidth > 0 ? label.style.outlineColor : glm::vec4(0.0f));
-      glBindTexture(GL_TEXTURE_2D, image.texture->GlName());
-      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelVertices.size() * sizeof(LabelVertex)),
+                 labelVertices.data(), GL_STREAM_DRAW);
+    for (const LabelRun& run : labelRuns) {
+      glBindTexture(GL_TEXTURE_2D, run.texture);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
       ++stats.drawCalls;
-      ++stats.labels;
     }
+  }
+
+  // Everything collected, into the target (through the multisampled framebuffer with msaa).
+  void DrawPasses(const glm::mat4& viewProjection, float far, glm::ivec2 size, GLuint targetFramebuffer, bool msaa) {
+    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaaFramebuffer : targetFramebuffer);
+    glViewport(0, 0, size.x, size.y);
+    const glm::vec3 clear = settings.sky.horizonColor;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // Left-handed world, OpenGL window space: outward faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size() * sizeof(MeshInstance)), staging.data(),
+                 GL_STREAM_DRAW);
+
+    SetMeshUniforms(viewProjection);
+    for (const Group& group : opaqueGroups) DrawGroup(group, false);
+
+    DrawSky();
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBlobs(viewProjection);
+    DrawLabels(viewProjection, far);
+    if (!transparentGroups.empty()) {
+      SetMeshUniforms(viewProjection);
+      for (const Group& group : transparentGroups) DrawGroup(group, true);
+    }
+    if (msaa) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFramebuffer);
+      glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    }
+    DrawOverlay(size);
+  }
+
+  // A software rasteriser (llvmpipe) compiles a shader variant the first time a program is
+  // drawn with a new set of states, textures' sampling or target: 20 to 100 ms each, a visible
+  // stall when it falls on the first wall label or the first dialog. So the first frame drawn
+  // into a target (and again when anti-aliasing changes) first draws one of everything: every
+  // mesh at every level of detail opaque and transparent, the sky, a shadow, a label, and
+  // overlay quads of plain colour, text and a mipmapped picture. The frame then clears.
+  void WarmPipelines(const CameraMath& view, const glm::mat4& viewProjection, glm::ivec2 size, GLuint targetFramebuffer,
+                     bool msaa) {
+    const std::pair<GLuint, int> key{targetFramebuffer, msaa ? msaaSamples : 0};
+    if (std::find(warmed.begin(), warmed.end(), key) != warmed.end()) return;
+    warmed.push_back(key);
+    staging.clear();
+    opaqueGroups.clear();
+    transparentGroups.clear();
+    blobs.clear();
+    // A speck in front of the camera.
+    const glm::vec3 at = view.position + view.Forward() * (view.nearClip + 1.0f);
+    const glm::mat4 speck = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(1e-3f));
+    staging.push_back(MeshInstance::From(speck, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f)));
+    blobs.push_back({glm::vec4(at, 0.0f), glm::vec4(1e-3f, 0.0f, 0.0f, 1e-3f)});
+    std::vector<WorldLabel> realLabels = std::move(labels);
+    labels.clear();
+    WorldLabel label;
+    label.text = "0";
+    label.transform = speck;
+    labels.push_back(label);
+    const std::vector<OverlayQuad> realQuads = overlay.Quads();
+    overlay.Clear();
+    overlay.DrawQuad({0.0f, 0.0f, 1.0f, 1.0f}, glm::vec4(0.0f));
+    overlay.DrawQuad({0.0f, 0.0f, 1.0f, 1.0f}, glm::vec4(0.0f), &warmPicture);
+    TextStyle outlined;
+    outlined.outlineWidth = 1;
+    overlay.DrawText("0", outlined, {0.0f, 0.0f, 1.0f, 1.0f});
+    // Each mesh as its options have it, then the single-sided ones two-sided (options may
+    // change while the game runs).
+    for (const bool flip : {false, true}) {
+      for (std::uint32_t index = 0; index < meshes.size(); ++index) {
+        MeshSlot& slot = meshes[index];
+        if (!slot.alive || (flip && slot.options.doubleSided)) continue;
+        if (flip) slot.options.doubleSided = true;
+        for (std::size_t level = 0; level < slot.levels.size(); ++level) {
+          opaqueGroups.push_back({index, level, 0, 1, 0.0f});
+          transparentGroups.push_back({index, level, 0, 1, 0.0f});
+        }
+      }
+      DrawPasses(viewProjection, view.farClip, size, targetFramebuffer, msaa);
+      if (flip) {
+        for (const Group& group : opaqueGroups) meshes[group.mesh].options.doubleSided = false;
+      }
+      opaqueGroups.clear();
+      transparentGroups.clear();
+    }
+    overlay.Clear();
+    for (const OverlayQuad& quad : realQuads) overlay.Add(quad);
+    labels = std::move(realLabels);
+    stats = {};
   }
 
   void DrawOverlay(glm::ivec2 size) {
     const auto& quads = overlay.Quads();
     if (quads.empty()) return;
+    text.FlushAtlas();
     overlayVertices.clear();
     for (const OverlayQuad& q : quads) {
       const glm::vec2 uv[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
@@ -694,49 +859,14 @@ void Renderer::RenderFrame(glm::ivec2 size) {
   r.camera.pixelSize = glm::vec2(size);
   const CameraMath view = r.DrawCamera();
   const glm::mat4 viewProjection = view.ViewProjectionMatrix();
-  r.Collect(view);
 
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const auto targetFramebuffer = static_cast<GLuint>(target);
   const bool msaa = r.PrepareMsaa(size, r.settings.msaaSamples);
-  glBindFramebuffer(GL_FRAMEBUFFER, msaa ? r.msaaFramebuffer : targetFramebuffer);
-  glViewport(0, 0, size.x, size.y);
-  const glm::vec3 clear = r.settings.sky.horizonColor;
-  glClearColor(clear.r, clear.g, clear.b, 1.0f);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDisable(GL_BLEND);
-  // Left-handed world, OpenGL window space: outward faces wind clockwise on screen.
-  glFrontFace(GL_CW);
-
-  glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.staging.size() * sizeof(MeshInstance)), r.staging.data(),
-               GL_STREAM_DRAW);
-
-  r.SetMeshUniforms(viewProjection);
-  for (const Group& group : r.opaqueGroups) r.DrawGroup(group, false);
-
-  r.DrawSky();
-
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  r.DrawBlobs(viewProjection);
-  r.DrawLabels(viewProjection);
-  if (!r.transparentGroups.empty()) {
-    r.SetMeshUniforms(viewProjection);
-    for (const Group& group : r.transparentGroups) r.DrawGroup(group, true);
-  }
-  if (msaa) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaaFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFramebuffer);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
-  }
-  r.DrawOverlay(size);
+  r.WarmPipelines(view, viewProjection, size, targetFramebuffer, msaa);
+  r.Collect(view);
+  r.DrawPasses(viewProjection, view.farClip, size, targetFramebuffer, msaa);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

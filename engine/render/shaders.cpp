@@ -129,40 +129,43 @@ void main() {
 )";
 
 const char* const kLabelVertex = R"(#version 330 core
-layout(location = 0) in vec2 aCorner;  // [0, 1]^2
-uniform mat4 uModel;
+layout(location = 0) in vec3 aPosition;  // world
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+layout(location = 3) in vec4 aOutline;
 uniform mat4 uViewProjection;
 out vec2 vUv;
 out vec3 vWorld;
+out vec4 vColor;
+out vec4 vOutline;
 void main() {
-  vec4 world = uModel * vec4(aCorner, 0.0, 1.0);
-  vUv = aCorner;
-  vWorld = world.xyz;
-  gl_Position = uViewProjection * world;
+  vUv = aUv;
+  vWorld = aPosition;
+  vColor = aColor;
+  vOutline = aOutline;
+  gl_Position = uViewProjection * vec4(aPosition, 1.0);
 }
 )";
-
 const char* const kLabelFragment = R"(#version 330 core
 in vec2 vUv;
 in vec3 vWorld;
+in vec4 vColor;
+in vec4 vOutline;
 uniform sampler2D uTexture;
-uniform vec4 uColor;
-uniform vec4 uOutlineColor;
 uniform vec3 uCameraPosition;
 uniform vec3 uFogColor;
 uniform vec2 uFog;
 out vec4 fragColor;
 void main() {
   vec4 coverage = texture(uTexture, vUv);
-  vec4 fill = vec4(uColor.rgb, 1.0) * uColor.a * coverage.r;
-  vec4 outline = vec4(uOutlineColor.rgb, 1.0) * uOutlineColor.a * coverage.g;
+  vec4 fill = vec4(vColor.rgb, 1.0) * vColor.a * coverage.r;
+  vec4 outline = vec4(vOutline.rgb, 1.0) * vOutline.a * coverage.g;
   vec4 color = fill + outline * (1.0 - fill.a);
   float fog = clamp((length(vWorld - uCameraPosition) - uFog.x) * uFog.y, 0.0, 1.0);
   color.rgb = mix(color.rgb, uFogColor * color.a, fog);
   fragColor = color;
 }
 )";
-
 const char* const kOverlayVertex = R"(#version 330 core
 layout(location = 0) in vec2 aPosition;  // pixels, origin bottom-left
 layout(location = 1) in vec2 aUv;

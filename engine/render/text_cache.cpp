@@ -473,6 +473,10 @@ void TextCache::Warm(std::string_view characters, const TextStyle& style) {
   for (char32_t cp : points) impl_->Pictured(pixelSize, style.bold, outline, cp);
 }
 
+void TextCache::FlushAtlas() {
+  if (impl_) impl_->atlas.Flush();
+}
+
 std::size_t TextCache::AtlasPageCount() const { return impl_ ? impl_->atlas.PageCount() : 0; }
 
 std::size_t TextCache::GlyphCount() const { return impl_ ? impl_->pictured : 0; }

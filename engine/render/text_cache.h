@@ -3,10 +3,10 @@
 //   Lay:  each glyph is rasterised once per pixel size, weight and outline width into a shared
 //         glyph atlas (glyph_atlas.h), and a text is a list of quads on it. A new text of
 //         glyphs seen before (a counter's next number) costs its layout alone, no rasterising
-//         and no upload. The overlay draws its text this way.
-//   Get:  the whole text rasterised into a texture of its own (world labels, whose textures
-//         are mipmapped for distant viewing). Made once per text, size, weight, outline, wrap
-//         width and justification.
+//         and no upload. The overlay and world labels draw their text this way.
+//   Get:  the whole text rasterised into a mipmapped texture of its own, for a caller that
+//         wants one picture. Made once per text, size, weight, outline, wrap width and
+//         justification.
 // Both give the same pixels for the same text and style. Colours are applied when the text is
 // drawn, so recolouring is free. Layouts and textures not used for a while are released at the
 // end of a frame; glyphs stay.
@@ -81,6 +81,8 @@ class TextCache {
   // Opens the style's font and rasterises these characters (UTF-8) into the atlas ahead of
   // their first use, so that the first frame showing them pays nothing.
   void Warm(std::string_view characters, const TextStyle& style);
+  // Brings the atlas's smaller levels up to date; the renderer calls it before drawing text.
+  void FlushAtlas();
   std::size_t AtlasPageCount() const;
   // Glyphs rasterised into the atlas so far, over every style.
   std::size_t GlyphCount() const;

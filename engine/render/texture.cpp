@@ -96,7 +96,7 @@ Status Texture::Create(int width, int height, const std::uint8_t* rgba, TextureK
   return Status::Ok();
 }
 
-Status Texture::Update(int x, int y, int width, int height, const std::uint8_t* rgba) {
+Status Texture::Update(int x, int y, int width, int height, const std::uint8_t* rgba, bool remakeMipmaps) {
   if (name_ == 0 || rgba == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > size_.x ||
       y + height > size_.y) {
     return Status::Failure(fmt::format("[RENDER] Texture::Update: the block {}x{} at {},{} is not inside the {}x{} texture",
@@ -106,9 +106,16 @@ Status Texture::Update(int x, int y, int width, int height, const std::uint8_t* 
   glBindTexture(GL_TEXTURE_2D, name_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glTexSubImage2D(GL_TEXTURE_2D, 0, x, size_.y - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-  if (mipmaps_) glGenerateMipmap(GL_TEXTURE_2D);
+  if (mipmaps_ && remakeMipmaps) glGenerateMipmap(GL_TEXTURE_2D);
   glBindTexture(GL_TEXTURE_2D, 0);
   return Status::Ok();
+}
+
+void Texture::RemakeMipmaps() {
+  if (name_ == 0 || !mipmaps_) return;
+  glBindTexture(GL_TEXTURE_2D, name_);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 Status Texture::Load(const std::string& path, bool mipmaps) {

@@ -31,8 +31,10 @@ class Texture {
                               bool mipmaps = true);
   // Replaces a width x height block of a texture made by Create, its top-left corner x, y
   // pixels from the picture's top-left (rgba as for Create, of that kind). With mipmaps the
-  // smaller levels are remade. Fails for a block outside the texture.
-  [[nodiscard]] Status Update(int x, int y, int width, int height, const std::uint8_t* rgba);
+  // smaller levels are remade, unless remakeMipmaps is false (then call RemakeMipmaps once after
+  // a batch of updates). Fails for a block outside the texture.
+  [[nodiscard]] Status Update(int x, int y, int width, int height, const std::uint8_t* rgba, bool remakeMipmaps = true);
+  void RemakeMipmaps();
   // Any picture SDL2_image reads (PNG, JPEG, ...). The message names the file and the reason.
   [[nodiscard]] Status Load(const std::string& path, bool mipmaps = true);
   void Release();
