@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -52,6 +53,7 @@ Context* Shared() {
   return context;
 }
 
+// msaa: samples, or -1 for the FXAA edge filter.
 void DrawFrame(benchmark::State& state, int msaa) {
   Context* context = Shared();
   if (!context->ok) {
@@ -59,7 +61,8 @@ void DrawFrame(benchmark::State& state, int msaa) {
     return;
   }
   Renderer& renderer = context->renderer;
-  renderer.Settings().msaaSamples = msaa;
+  renderer.Settings().msaaSamples = std::max(msaa, 0);
+  renderer.Settings().fxaa = msaa < 0;
   CameraMath camera;
   camera.position = {0.0f, 9.0f, -10.0f};
   camera.rotation = glm::quat(glm::radians(glm::vec3(32.0f, 0.0f, 0.0f)));
@@ -115,6 +118,7 @@ void BM_DrawSceneFrame(benchmark::State& state) {
   }
   Renderer& renderer = context->renderer;
   renderer.Settings().msaaSamples = 0;
+  renderer.Settings().fxaa = false;
   engine::Engine engine;
   engine.AddSystem<engine::RenderSystem>(engine, &renderer).SetScreenSize(context->window.DrawableSize());
   engine::SceneObject& eye = engine.CreateObject("Main Camera");
@@ -164,7 +168,9 @@ void BM_DrawSceneFrame(benchmark::State& state) {
   state.counters["render_frame_cpu_ms"] = stats.cpuMilliseconds;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+void BM_DrawFrameMsaa2(benchmark::State& state) { DrawFrame(state, 2); }
 void BM_DrawFrameMsaa4(benchmark::State& state) { DrawFrame(state, 4); }
+void BM_DrawFrameFxaa(benchmark::State& state) { DrawFrame(state, -1); }
 
 // A money counter showing a new number each iteration, as the HUD's does while stars land:
 // the text's layout and whatever upload it needs, up to the quads in the overlay (glFinish
@@ -199,7 +205,9 @@ void BM_TextCounterChange(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_DrawFrame)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameMsaa2)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawFrameMsaa4)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameFxaa)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawSceneFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TextCounterChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

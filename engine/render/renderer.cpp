@@ -141,6 +141,7 @@ struct Renderer::Impl {
   ShaderProgram skyProgram;
   ShaderProgram labelProgram;
   ShaderProgram overlayProgram;
+  ShaderProgram edgeProgram;
 
   std::vector<MeshSlot> meshes;
   MeshId builtins[kBuiltinMeshCount];
@@ -151,12 +152,15 @@ struct Renderer::Impl {
   GLuint labelVao = 0, labelBuffer = 0;
   GLuint overlayVao = 0, overlayBuffer = 0;
   GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;
+  GLuint fxaaFramebuffer = 0, fxaaColor = 0, fxaaDepth = 0;  // the scene's picture for the edge filter
+  glm::ivec2 fxaaSize{0};
+  bool fxaaFailed = false;
   glm::ivec2 msaaSize{0};
   int msaaSamples = 0;     // as asked for; the framebuffer may have fewer
   bool msaaFailed = false;  // the driver refused msaaSamples: stay without until that changes
   Texture white;
   Texture warmPicture;  // a mipmapped picture, for WarmPipelines
-  std::vector<std::pair<GLuint, int>> warmed;  // targets (framebuffer, samples) drawn into
+  std::vector<std::pair<GLuint, int>> warmed;  // targets (framebuffer; samples, -1 for fxaa) drawn into
 
   TextCache text;
   OverlayBatch overlay;
@@ -191,6 +195,51 @@ struct Renderer::Impl {
     for (GLuint array : arrays)
       if (array) glDeleteVertexArrays(1, &array);
     ReleaseMsaa();
+    ReleaseFxaa();
+  }
+
+  void ReleaseFxaa() {
+    if (fxaaFramebuffer) glDeleteFramebuffers(1, &fxaaFramebuffer);
+    if (fxaaColor) glDeleteTextures(1, &fxaaColor);
+    if (fxaaDepth) glDeleteRenderbuffers(1, &fxaaDepth);
+    fxaaFramebuffer = fxaaColor = fxaaDepth = 0;
+    fxaaSize = {0, 0};
+  }
+
+  // The framebuffer the scene is drawn into for the edge filter, made or resized as needed;
+  // false when the filter is off or the driver cannot make one (logged once).
+  bool PrepareFxaa(glm::ivec2 size) {
+    if (!settings.fxaa || fxaaFailed) {
+      if (fxaaFramebuffer && !settings.fxaa) ReleaseFxaa();
+      return false;
+    }
+    if (fxaaFramebuffer && fxaaSize == size) return true;
+    ReleaseFxaa();
+    glGenFramebuffers(1, &fxaaFramebuffer);
+    glGenTextures(1, &fxaaColor);
+    glGenRenderbuffers(1, &fxaaDepth);
+    glBindTexture(GL_TEXTURE_2D, fxaaColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, fxaaDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, fxaaFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fxaaColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fxaaDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      log::Warning(fmt::format("[RENDER] Cannot make the edge filter's framebuffer (status 0x{:x}); drawing without it",
+                               status));
+      ReleaseFxaa();
+      fxaaFailed = true;
+      return false;
+    }
+    fxaaSize = size;
+    return true;
   }
 
   void ReleaseMsaa() {
@@ -288,6 +337,7 @@ struct Renderer::Impl {
     if (auto s = skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment); !s) return s;
     if (auto s = labelProgram.Build("label", shaders::kLabelVertex, shaders::kLabelFragment); !s) return s;
     if (auto s = overlayProgram.Build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment); !s) return s;
+    if (auto s = edgeProgram.Build("edge filter", shaders::kEdgeFilterVertex, shaders::kEdgeFilterFragment); !s) return s;
 
     for (int i = 0; i < kBuiltinMeshCount; ++i) {
       const auto kind = static_cast<BuiltinMesh>(i);
@@ -605,8 +655,9 @@ struct Renderer::Impl {
   }
 
   // Everything collected, into the target (through the multisampled framebuffer with msaa).
-  void DrawPasses(const glm::mat4& viewProjection, float far, glm::ivec2 size, GLuint targetFramebuffer, bool msaa) {
-    glBindFramebuffer(GL_FRAMEBUFFER, msaa ? msaaFramebuffer : targetFramebuffer);
+  void DrawPasses(const glm::mat4& viewProjection, float far, glm::ivec2 size, GLuint targetFramebuffer, bool msaa,
+                  bool fxaa) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fxaa ? fxaaFramebuffer : msaa ? msaaFramebuffer : targetFramebuffer);
     glViewport(0, 0, size.x, size.y);
     const glm::vec3 clear = settings.sky.horizonColor;
     glClearColor(clear.r, clear.g, clear.b, 1.0f);
@@ -642,7 +693,25 @@ struct Renderer::Impl {
       glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
       glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
     }
+    if (fxaa) DrawEdgeFilter(size, targetFramebuffer);
     DrawOverlay(size);
+  }
+
+  void DrawEdgeFilter(glm::ivec2 size, GLuint targetFramebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    edgeProgram.Use();
+    edgeProgram.Set("uScene", 0);
+    edgeProgram.Set("uTexel", glm::vec2(1.0f) / glm::vec2(size));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fxaaColor);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
   }
 
   // A software rasteriser (llvmpipe) compiles a shader variant the first time a program is
@@ -652,8 +721,8 @@ struct Renderer::Impl {
   // mesh at every level of detail opaque and transparent, the sky, a shadow, a label, and
   // overlay quads of plain colour, text and a mipmapped picture. The frame then clears.
   void WarmPipelines(const CameraMath& view, const glm::mat4& viewProjection, glm::ivec2 size, GLuint targetFramebuffer,
-                     bool msaa) {
-    const std::pair<GLuint, int> key{targetFramebuffer, msaa ? msaaSamples : 0};
+                     bool msaa, bool fxaa) {
+    const std::pair<GLuint, int> key{targetFramebuffer, fxaa ? -1 : msaa ? msaaSamples : 0};
     if (std::find(warmed.begin(), warmed.end(), key) != warmed.end()) return;
     warmed.push_back(key);
     staging.clear();
@@ -690,7 +759,7 @@ struct Renderer::Impl {
           transparentGroups.push_back({index, level, 0, 1, 0.0f});
         }
       }
-      DrawPasses(viewProjection, view.farClip, size, targetFramebuffer, msaa);
+      DrawPasses(viewProjection, view.farClip, size, targetFramebuffer, msaa, fxaa);
       if (flip) {
         for (const Group& group : opaqueGroups) meshes[group.mesh].options.doubleSided = false;
       }
@@ -863,10 +932,11 @@ void Renderer::RenderFrame(glm::ivec2 size) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const auto targetFramebuffer = static_cast<GLuint>(target);
-  const bool msaa = r.PrepareMsaa(size, r.settings.msaaSamples);
-  r.WarmPipelines(view, viewProjection, size, targetFramebuffer, msaa);
+  const bool fxaa = r.PrepareFxaa(size);
+  const bool msaa = r.PrepareMsaa(size, fxaa ? 0 : r.settings.msaaSamples);
+  r.WarmPipelines(view, viewProjection, size, targetFramebuffer, msaa, fxaa);
   r.Collect(view);
-  r.DrawPasses(viewProjection, view.farClip, size, targetFramebuffer, msaa);
+  r.DrawPasses(viewProjection, view.farClip, size, targetFramebuffer, msaa, fxaa);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

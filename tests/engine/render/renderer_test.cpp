@@ -161,6 +161,46 @@ TEST_F(RendererTest, ItemsPastTheFogsEndAreNotDrawn) {
   EXPECT_EQ(r->Stats().culled, 1);
 }
 
+// A box turned a little draws a nearly flat edge: without smoothing every pixel along it is
+// either box or background; the edge filter and multisampling leave steps of part-coverage,
+// and keep flat areas and the overlay as they were.
+TEST_F(RendererTest, EdgeFilterAndMultisamplingSmoothAnEdgeAndLeaveFlatAreasAlone) {
+  r->Settings().sky = {false, {0, 0, 0}, {0, 0, 0}};
+  r->Settings().fog.enabled = false;
+  auto draw = [&](bool fxaa, int samples) {
+    r->Settings().fxaa = fxaa;
+    r->Settings().msaaSamples = samples;
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), {0, -1.5f, 8});
+    model = glm::rotate(model, glm::radians(4.0f), glm::vec3(0, 0, 1));
+    r->Submit({r->Mesh(BuiltinMesh::Box), glm::scale(model, {6, 3, 1}), {1, 1, 1, 1}, false});
+    r->Overlay().DrawQuad({10, 10, 40, 40}, kRed);
+    return Draw();
+  };
+  // Pixels of the column band across the box's top edge that are neither box nor background.
+  auto partial = [](const Image& image) {
+    int count = 0;
+    for (int y = 300; y < 700; ++y)
+      for (int x = 200; x < 340; ++x) {
+        const int b = Brightness(image.At(x, y));
+        if (b > 60 && b < Brightness(image.At(270, 600)) - 60) ++count;
+      }
+    return count;
+  };
+  const Image hard = draw(false, 0);
+  const Image filtered = draw(true, 0);
+  const Image sampled = draw(false, 4);
+  EXPECT_LT(partial(hard), 10);
+  EXPECT_GT(partial(filtered), 40);
+  EXPECT_GT(partial(sampled), 40);
+  for (const Image* image : {&hard, &filtered, &sampled}) {
+    EXPECT_EQ(image->At(270, 900), hard.At(270, 900));  // background
+    EXPECT_EQ(image->At(270, 650), hard.At(270, 650));  // inside the box
+    EXPECT_TRUE(IsReddish(At(*image, {30, 30})));        // the overlay, drawn after
+  }
+  r->Settings().fxaa = false;
+  r->Settings().msaaSamples = 0;
+}
+
 TEST_F(RendererTest, TransparentItemsBlendOverOpaqueOnes) {
   r->Submit({r->Mesh(BuiltinMesh::Box), Place({0, 0, 5}, glm::vec3(1, 1, 0.2f)), {0, 0, 1, 0.5f}});
   r->Submit({r->Mesh(BuiltinMesh::Box), Place({0, 0, 8}, glm::vec3(3)), kRed});
