@@ -33,13 +33,15 @@ AtlasCell GlyphAtlas::Add(int width, int height, const std::uint8_t* rgba, Textu
   if (page == nullptr || page->texture.Kind() != kind || !Place(*page, width, height, at)) {
     auto fresh = std::make_unique<Page>();
     const std::vector<std::uint8_t> blank(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 0);
-    if (Status status = fresh->texture.Create(kPageSize, kPageSize, blank.data(), kind, true); !status) {
+    if (Status status = fresh->texture.Create(kPageSize, kPageSize, blank.data(), kind, mipmapped_); !status) {
       log::Error(status.Message());
       return {};
     }
-    glBindTexture(GL_TEXTURE_2D, fresh->texture.GlName());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMipmapLevels);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    if (mipmapped_) {
+      glBindTexture(GL_TEXTURE_2D, fresh->texture.GlName());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, kMipmapLevels);
+      glBindTexture(GL_TEXTURE_2D, 0);
+    }
     page = fresh.get();
     pages_.push_back(std::move(fresh));
     if (!Place(*page, width, height, at)) return {};
@@ -48,7 +50,7 @@ AtlasCell GlyphAtlas::Add(int width, int height, const std::uint8_t* rgba, Textu
     log::Error(status.Message());
     return {};
   }
-  page->dirty = true;
+  page->dirty = mipmapped_;
   // Texture coordinates run up from the bottom row; the picture's top row is at `at.y`.
   const float size = static_cast<float>(kPageSize);
   AtlasCell cell;

@@ -1,9 +1,10 @@
 #pragma once
 // GlyphAtlas: packs small pictures (rasterised glyphs) into a few large textures, so text is
 // drawn as quads on a shared texture instead of a texture per text. Pages are kPageSize square,
-// mipmapped (world labels are seen small and far) and made as needed; pictures are placed on
-// shelves, left to right, with a blank border so that filtering down to the third smaller
-// level never reads a neighbour. Nothing is ever removed: a page holds hundreds of glyphs of
+// mipmapped or not (world labels are seen small and far; overlay text is drawn pixel for
+// pixel, and remaking a page's smaller levels costs milliseconds on a software rasteriser)
+// and made as needed; pictures are placed on shelves, left to right, with a blank border so
+// that filtering down to the third smaller level never reads a neighbour. Nothing is ever removed: a page holds hundreds of glyphs of
 // the sizes the game uses. Needs a current GL context.
 
 #include <cstdint>
@@ -24,6 +25,8 @@ struct AtlasCell {
 
 class GlyphAtlas {
  public:
+  explicit GlyphAtlas(bool mipmapped = false) : mipmapped_(mipmapped) {}
+
   static constexpr int kPageSize = 1024;
   static constexpr int kBorder = 4;
   static constexpr int kMipmapLevels = 3;  // below the full size
@@ -47,6 +50,7 @@ class GlyphAtlas {
   };
   bool Place(Page& page, int width, int height, glm::ivec2& at);
 
+  bool mipmapped_;
   std::vector<std::unique_ptr<Page>> pages_;
 };
 

@@ -613,7 +613,7 @@ struct Renderer::Impl {
       labelRuns.back().count += 6;
     };
     for (const WorldLabel& label : labels) {
-      const TextLayout* layout = text.Lay(label.text, label.style, 0, HorizontalPart(label.alignment));
+      const TextLayout* layout = text.Lay(label.text, label.style, 0, HorizontalPart(label.alignment), true);
       if (!layout || layout->lineHeight <= 0) continue;
       const float unit = label.lineHeight / static_cast<float>(layout->lineHeight);
       const glm::vec2 size = glm::vec2(layout->size) * unit;

@@ -141,20 +141,22 @@ struct TextCache::Impl {
     TextLayout layout;
     std::uint64_t lastUsed = 0;
   };
-  static std::uint64_t GlyphKey(int pixelSize, bool bold, int outline, char32_t cp) {
+  static std::uint64_t GlyphKey(int pixelSize, bool bold, int outline, char32_t cp, bool mipmapped) {
     return static_cast<std::uint64_t>(cp) | static_cast<std::uint64_t>(pixelSize & 0xFFFF) << 21 |
-           static_cast<std::uint64_t>(outline & 0xFFF) << 37 | static_cast<std::uint64_t>(bold ? 1 : 0) << 49;
+           static_cast<std::uint64_t>(outline & 0xFFF) << 37 | static_cast<std::uint64_t>(bold ? 1 : 0) << 49 |
+           static_cast<std::uint64_t>(mipmapped ? 1 : 0) << 50;
   }
 
   std::unordered_map<std::uint64_t, Glyph> glyphs;
   std::unordered_map<std::string, LayoutEntry> layouts;
-  GlyphAtlas atlas;
+  GlyphAtlas atlas{false};
+  GlyphAtlas mipmappedAtlas{true};
   std::vector<char32_t> codePoints;  // scratch
   std::size_t pictured = 0;
 
   // The glyph's metrics, found once; null when the font cannot be opened.
-  Glyph* Metrics(int pixelSize, bool bold, int outline, char32_t cp) {
-    const std::uint64_t key = GlyphKey(pixelSize, bold, outline, cp);
+  Glyph* Metrics(int pixelSize, bool bold, int outline, char32_t cp, bool mipmapped = false) {
+    const std::uint64_t key = GlyphKey(pixelSize, bold, outline, cp, mipmapped);
     if (auto it = glyphs.find(key); it != glyphs.end()) return &it->second;
     TTF_Font* fill = Font(pixelSize, bold, 0);
     if (!fill) return nullptr;
@@ -178,8 +180,8 @@ struct TextCache::Impl {
 
   // The glyph's picture in the atlas, made once: the fill's coverage in red and green, the
   // outline's in green, as Get draws a line of one glyph, cropped to its ink.
-  Glyph* Pictured(int pixelSize, bool bold, int outline, char32_t cp) {
-    Glyph* glyph = Metrics(pixelSize, bold, outline, cp);
+  Glyph* Pictured(int pixelSize, bool bold, int outline, char32_t cp, bool mipmapped) {
+    Glyph* glyph = Metrics(pixelSize, bold, outline, cp, mipmapped);
     if (!glyph || glyph->pictured) return glyph;
     glyph->pictured = true;
     ++pictured;
@@ -226,7 +228,7 @@ struct TextCache::Impl {
       std::copy_n(pixels.begin() + static_cast<std::ptrdiff_t>(from), static_cast<std::size_t>(size.x) * 4,
                   ink.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * static_cast<std::size_t>(size.x) * 4));
     }
-    glyph->cell = atlas.Add(size.x, size.y, ink.data(), TextureKind::TextCoverage);
+    glyph->cell = (mipmapped ? mipmappedAtlas : atlas).Add(size.x, size.y, ink.data(), TextureKind::TextCoverage);
     if (!glyph->cell.texture) return glyph;
     // In the picture the fill's pen stands `outline` in, plus what SDL2_ttf moves a glyph
     // reaching left of its pen.
@@ -259,7 +261,8 @@ struct TextCache::Impl {
     return true;
   }
 
-  TextLayout* Build(std::string_view text, const TextStyle& style, int wrapWidth, int justify, TextLayout& out);
+  TextLayout* Build(std::string_view text, const TextStyle& style, int wrapWidth, int justify, bool mipmapped,
+                    TextLayout& out);
 
   struct Entry {
     Texture texture;
@@ -279,6 +282,7 @@ struct TextCache::Impl {
     entries.clear();
     layouts.clear();
     atlas.Clear();
+    mipmappedAtlas.Clear();
     for (auto& [key, font] : fonts)
       if (font) TTF_CloseFont(font);
     fonts.clear();
@@ -370,7 +374,7 @@ struct TextCache::Impl {
 };
 
 TextLayout* TextCache::Impl::Build(std::string_view text, const TextStyle& style, int wrapWidth, int justify,
-                                   TextLayout& out) {
+                                   bool mipmapped, TextLayout& out) {
   const int pixelSize = std::max(style.pixelSize, 1);
   const int outline = std::max(style.outlineWidth, 0);
   Layout layout;
@@ -392,7 +396,7 @@ TextLayout* TextCache::Impl::Build(std::string_view text, const TextStyle& style
     const std::vector<char32_t> points = codePoints;
     long long pen = 0;
     for (char32_t cp : points) {
-      const Glyph* g = Pictured(pixelSize, style.bold, outline, cp);
+      const Glyph* g = Pictured(pixelSize, style.bold, outline, cp, mipmapped);
       if (!g) return nullptr;
       if (g->cell.texture) {
         TextGlyph quad;
@@ -448,36 +452,40 @@ glm::ivec2 TextCache::Measure(std::string_view text, const TextStyle& style, int
   return layout.size;
 }
 
-const TextLayout* TextCache::Lay(std::string_view text, const TextStyle& style, int wrapWidth, int justify) {
+const TextLayout* TextCache::Lay(std::string_view text, const TextStyle& style, int wrapWidth, int justify,
+                                 bool mipmapped) {
   if (!impl_ || text.empty()) return nullptr;
   const int pixelSize = std::max(style.pixelSize, 1);
   const int outline = std::max(style.outlineWidth, 0);
-  std::string key = fmt::format("{}|{}|{}|{}|{}|{}", pixelSize, style.bold ? 1 : 0, outline, wrapWidth, justify, text);
+  std::string key = fmt::format("{}|{}|{}|{}|{}|{}|{}", pixelSize, style.bold ? 1 : 0, outline, wrapWidth, justify,
+                                mipmapped ? 1 : 0, text);
   auto found = impl_->layouts.find(key);
   if (found != impl_->layouts.end()) {
     found->second.lastUsed = impl_->frame;
     return &found->second.layout;
   }
   Impl::LayoutEntry entry;
-  if (!impl_->Build(text, style, wrapWidth, justify, entry.layout)) return nullptr;
+  if (!impl_->Build(text, style, wrapWidth, justify, mipmapped, entry.layout)) return nullptr;
   entry.lastUsed = impl_->frame;
   return &impl_->layouts.emplace(std::move(key), std::move(entry)).first->second.layout;
 }
 
-void TextCache::Warm(std::string_view characters, const TextStyle& style) {
+void TextCache::Warm(std::string_view characters, const TextStyle& style, bool mipmapped) {
   if (!impl_) return;
   const int pixelSize = std::max(style.pixelSize, 1);
   const int outline = std::max(style.outlineWidth, 0);
   impl_->Decode(characters);
   const std::vector<char32_t> points = impl_->codePoints;
-  for (char32_t cp : points) impl_->Pictured(pixelSize, style.bold, outline, cp);
+  for (char32_t cp : points) impl_->Pictured(pixelSize, style.bold, outline, cp, mipmapped);
 }
 
 void TextCache::FlushAtlas() {
-  if (impl_) impl_->atlas.Flush();
+  if (impl_) impl_->mipmappedAtlas.Flush();
 }
 
-std::size_t TextCache::AtlasPageCount() const { return impl_ ? impl_->atlas.PageCount() : 0; }
+std::size_t TextCache::AtlasPageCount() const {
+  return impl_ ? impl_->atlas.PageCount() + impl_->mipmappedAtlas.PageCount() : 0;
+}
 
 std::size_t TextCache::GlyphCount() const { return impl_ ? impl_->pictured : 0; }
 

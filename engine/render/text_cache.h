@@ -76,11 +76,14 @@ class TextCache {
   glm::ivec2 Measure(std::string_view text, const TextStyle& style, int wrapWidth = 0);
   // The text as glyph quads (arguments as for Get): null for empty text or text that cannot be
   // rendered. Glyphs not seen before at this style are rasterised into the atlas now. The
-  // layout stays valid at least until the end of the next EndFrame.
-  const TextLayout* Lay(std::string_view text, const TextStyle& style, int wrapWidth = 0, int justify = 1);
+  // layout stays valid at least until the end of the next EndFrame. `mipmapped`: glyphs from
+  // the atlas with smaller levels, for text seen smaller than its pixel size (world labels);
+  // overlay text, drawn pixel for pixel, uses the one without.
+  const TextLayout* Lay(std::string_view text, const TextStyle& style, int wrapWidth = 0, int justify = 1,
+                        bool mipmapped = false);
   // Opens the style's font and rasterises these characters (UTF-8) into the atlas ahead of
   // their first use, so that the first frame showing them pays nothing.
-  void Warm(std::string_view characters, const TextStyle& style);
+  void Warm(std::string_view characters, const TextStyle& style, bool mipmapped = false);
   // Brings the atlas's smaller levels up to date; the renderer calls it before drawing text.
   void FlushAtlas();
   std::size_t AtlasPageCount() const;
