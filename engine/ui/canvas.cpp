@@ -10,7 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
-#include "engine/ui/exact_component.h"
+#include "engine/ui/detail/exact_component.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -88,7 +88,8 @@ RectTransform& Canvas::rectTransform() const {
 
 bool Canvas::IsRootCanvas() const {
   for (const Transform* p = transform().Parent(); p != nullptr; p = p->Parent()) {
-    if (const auto* outer = FindExactComponent<Canvas>(p->object()); outer != nullptr && outer->Enabled()) return false;
+    const auto* outer = detail::FindExactComponent<Canvas>(p->object());
+    if (outer != nullptr && outer->Enabled()) return false;
   }
   return true;
 }

@@ -6,7 +6,7 @@
 
 #include "engine/content/type_builder.h"
 #include "engine/core/scene_object.h"
-#include "engine/ui/exact_component.h"
+#include "engine/ui/detail/exact_component.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/safe_area.h"
 
@@ -20,7 +20,9 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& type) {
       .Field("sizeDelta", &RectTransform::sizeDelta_);
 }
 
-RectTransform* RectTransform::Of(const SceneObject& object) { return FindExactComponent<RectTransform>(object); }
+RectTransform* RectTransform::Of(const SceneObject& object) {
+  return detail::FindExactComponent<RectTransform>(object);
+}
 
 void RectTransform::OnDestroy() {
   for (Graphic* graphic : graphics_.list) graphic->link_.rect = nullptr;
@@ -125,7 +127,8 @@ void RectTransform::Adopt() const {
 
 void RectTransform::ApplyLayout() {
   if (drivenByCanvas_) return;
-  if (auto* safeArea = FindExactComponent<SafeArea>(object()); safeArea != nullptr && safeArea->Enabled()) {
+  auto* safeArea = detail::FindExactComponent<SafeArea>(object());
+  if (safeArea != nullptr && safeArea->Enabled()) {
     safeArea->Fit(*this);
   }
   const glm::vec2 p = AnchorReference(ParentRect()) + anchoredPosition_;

@@ -6,7 +6,7 @@
 #include "engine/core/component.h"
 #include "engine/core/scene_object.h"
 
-namespace engine::ui {
+namespace engine::ui::detail {
 
 template <typename T>
 T* FindExactComponent(const SceneObject& object) {
@@ -17,4 +17,4 @@ T* FindExactComponent(const SceneObject& object) {
   return nullptr;
 }
 
-}  // namespace engine::ui
+}  // namespace engine::ui::detail
