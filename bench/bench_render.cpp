@@ -53,8 +53,9 @@ Context* Shared() {
   return context;
 }
 
-// msaa: samples, or -1 for the FXAA edge filter.
-void DrawFrame(benchmark::State& state, int msaa) {
+// msaa: samples, or -1 for the FXAA edge filter. shrink: props scaled to a speck each, so
+// that what remains is the cost per instance and vertex without the fill.
+void DrawFrame(benchmark::State& state, int msaa, bool shrink = false) {
   Context* context = Shared();
   if (!context->ok) {
     state.SkipWithError("no GL context");
@@ -78,7 +79,7 @@ void DrawFrame(benchmark::State& state, int msaa) {
     const int row = i / columns;
     const float x = (static_cast<float>(i % columns) - 7.5f) * 0.6f + (unit(rng) - 0.5f) * 0.2f;
     const float z = 1.0f + static_cast<float>(row) * 0.45f;
-    const float size = 0.25f + 0.2f * unit(rng);
+    const float size = (0.25f + 0.2f * unit(rng)) * (shrink ? 0.02f : 1.0f);
     const bool box = i % 2 == 0;
     glm::mat4 model = glm::translate(glm::mat4(1.0f), {x, size * 0.5f, z});
     model = glm::rotate(model, unit(rng) * 3.0f, glm::vec3(0, 1, 0));
@@ -171,6 +172,7 @@ void BM_DrawSceneFrame(benchmark::State& state) {
 void BM_DrawFrameMsaa2(benchmark::State& state) { DrawFrame(state, 2); }
 void BM_DrawFrameMsaa4(benchmark::State& state) { DrawFrame(state, 4); }
 void BM_DrawFrameFxaa(benchmark::State& state) { DrawFrame(state, -1); }
+void BM_DrawFrameSpecks(benchmark::State& state) { DrawFrame(state, 0, true); }
 
 // A money counter showing a new number each iteration, as the HUD's does while stars land:
 // the text's layout and whatever upload it needs, up to the quads in the overlay (glFinish
@@ -208,6 +210,7 @@ BENCHMARK(BM_DrawFrame)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->Use
 BENCHMARK(BM_DrawFrameMsaa2)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawFrameMsaa4)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawFrameFxaa)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameSpecks)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawSceneFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_TextCounterChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 

@@ -62,6 +62,7 @@ struct QueuedItem {
 // kLevelPixels[i]: a software rasteriser pays for every vertex, and small props need few.
 constexpr float kLevelPixels[] = {110.0f, 36.0f};
 constexpr std::size_t kMaxLevels = 3;
+constexpr int kWarmInstances = 64;  // per mesh and level in WarmPipelines
 
 struct MeshLevel {
   GpuMesh gpu;
@@ -729,11 +730,13 @@ struct Renderer::Impl {
     opaqueGroups.clear();
     transparentGroups.clear();
     blobs.clear();
-    // A speck in front of the camera.
+    // A speck in front of the camera, a few pixels across: triangles that cover no pixel never
+    // reach the rasteriser's setup, which compiles its part only for what it draws.
     const glm::vec3 at = view.position + view.Forward() * (view.nearClip + 1.0f);
-    const glm::mat4 speck = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(1e-3f));
-    staging.push_back(MeshInstance::From(speck, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f)));
-    blobs.push_back({glm::vec4(at, 0.0f), glm::vec4(1e-3f, 0.0f, 0.0f, 1e-3f)});
+    const glm::mat4 speck = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(0.02f));
+    // Many of them, past the start of the instance buffer, as a real group would be.
+    for (int i = 0; i < kWarmInstances + 1; ++i) staging.push_back(MeshInstance::From(speck, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f)));
+    blobs.push_back({glm::vec4(at, 0.5f), glm::vec4(0.02f, 0.0f, 0.0f, 0.02f)});
     std::vector<WorldLabel> realLabels = std::move(labels);
     labels.clear();
     WorldLabel label;
@@ -742,11 +745,12 @@ struct Renderer::Impl {
     labels.push_back(label);
     const std::vector<OverlayQuad> realQuads = overlay.Quads();
     overlay.Clear();
-    overlay.DrawQuad({0.0f, 0.0f, 1.0f, 1.0f}, glm::vec4(0.0f));
-    overlay.DrawQuad({0.0f, 0.0f, 1.0f, 1.0f}, glm::vec4(0.0f), &warmPicture);
+    overlay.DrawQuad({0.0f, 0.0f, 8.0f, 8.0f}, glm::vec4(0.5f));
+    overlay.DrawQuad({0.0f, 0.0f, 8.0f, 8.0f}, glm::vec4(0.5f), &warmPicture);
     TextStyle outlined;
+    outlined.pixelSize = 8;
     outlined.outlineWidth = 1;
-    overlay.DrawText("0", outlined, {0.0f, 0.0f, 1.0f, 1.0f});
+    overlay.DrawText("0", outlined, {0.0f, 0.0f, 8.0f, 8.0f});
     // Each mesh as its options have it, then the single-sided ones two-sided (options may
     // change while the game runs).
     for (const bool flip : {false, true}) {
@@ -755,8 +759,8 @@ struct Renderer::Impl {
         if (!slot.alive || (flip && slot.options.doubleSided)) continue;
         if (flip) slot.options.doubleSided = true;
         for (std::size_t level = 0; level < slot.levels.size(); ++level) {
-          opaqueGroups.push_back({index, level, 0, 1, 0.0f});
-          transparentGroups.push_back({index, level, 0, 1, 0.0f});
+          opaqueGroups.push_back({index, level, 1, kWarmInstances, 0.0f});
+          transparentGroups.push_back({index, level, 1, kWarmInstances, 0.0f});
         }
       }
       DrawPasses(viewProjection, view.farClip, size, targetFramebuffer, msaa, fxaa);
