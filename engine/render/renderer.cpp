@@ -730,8 +730,8 @@ struct Renderer::Impl {
     opaqueGroups.clear();
     transparentGroups.clear();
     blobs.clear();
-    // A speck in front of the camera, a few pixels across: triangles that cover no pixel never
-    // reach the rasteriser's setup, which compiles its part only for what it draws.
+    // A speck in front of the camera, a few pixels across, so that every stage of the
+    // rasteriser gets pixels to work on.
     const glm::vec3 at = view.position + view.Forward() * (view.nearClip + 1.0f);
     const glm::mat4 speck = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(0.02f));
     // Many of them, past the start of the instance buffer, as a real group would be.
