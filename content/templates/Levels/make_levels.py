@@ -95,8 +95,8 @@ THEMES = {
 # whether people and vehicles stand on it, and the dressing mix (DRESSINGS below) its blocks
 # draw from, in order of weight.
 LEVEL_TABLE = [
-    dict(name="Level1", theme="Park", blocks=14, bridges=[], holes={}, spawners=[], living=False,
-         mix=["meadow", "furniture", "grove", "meadow", "rows"]),
+    dict(name="Level1", theme="Park", blocks=11, bridges=[], holes={}, spawners=[], living=False,
+         mix=["meadow", "rows", "furniture", "meadow", "grove"]),
     dict(name="Level2", theme="Street", blocks=28, bridges=[14, 15], holes={}, spawners=[], living=True,
          mix=["parking", "crowd", "rows", "furniture", "meadow", "traffic"]),
     dict(name="Level3", theme="Harbour", blocks=31, bridges=[11, 12, 24], holes={8: "C", 18: "L", 27: "R"},
@@ -121,7 +121,7 @@ LEVEL_TABLE = [
          living=True, mix=["docks", "rows", "traffic", "meadow", "parking", "crowd"]),
     dict(name="Level10", theme="Suburb", blocks=60, bridges=[15, 16, 36, 37, 52],
          holes={5: "R", 9: "L", 13: "C", 20: "R", 25: "L", 30: "C", 41: "R", 46: "L", 56: "C"},
-         spawners=[18, 44], living=True, mix=["yards", "meadow", "crowd", "parking", "grove", "rows", "traffic"]),
+         spawners=[18, 44], living=True, mix=["yards", "meadow", "crowd", "parking", "meadow", "rows", "traffic"]),
 ]
 
 SPAWN_TEMPLATES = ["Crate", "Cone", "Barrel", "Bin"]
@@ -440,7 +440,7 @@ def theme_clusters(t, rng):
     loose = [p for p in small if p != "Fence"] or ["Crate"]  # fit a 1 m grid
     trees = [p for p in large if p in ("Tree", "TreeAutumn", "Pine", "Palm")] or large
     c = {}
-    c["Field"] = [Cluster(f"Field{i}", grid(loose, 4, 3, 1.05, 1.1, rng))
+    c["Field"] = [Cluster(f"Field{i}", grid(loose, 3, 3, 1.05, 1.1, rng))
                   for i in range(3)]
     c["Row"] = [Cluster(f"Row{i}", grid([rng.choice(loose)], 5, 1, 1.05, 1, rng))
                 for i in range(2)]
@@ -486,7 +486,7 @@ def write_clusters(theme, clusters):
 # A dressing returns (cluster kind, x, z) for clusters and ("prop:Name", x, z) for single props,
 # local to the block. The lane runs over x in [-4.2, 4.2]; the verges from 6 outwards.
 
-LANE_X = (-2.9, 0.0, 2.9)
+LANE_X = (-3.0, 0.0, 3.0)
 VERGE_X = 7.0
 
 
@@ -599,7 +599,7 @@ def level(spec, clusters, rng):
     children = [{"template": f"{track}/Start", "name": "Start"}]
     holes, bridges = spec["holes"], set(spec["bridges"])
     # Blocks just before a hole keep tall props off the lane.
-    before_hole = {h - d for h in holes for d in (0, 1)}
+    before_hole = {h - d for h in holes for d in (0, 1, 2)}
     light = False
     total = 0
     mix = spec["mix"]
