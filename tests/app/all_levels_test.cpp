@@ -2,12 +2,13 @@
 // data directory: each run must end in success, grow the tornado to stage 3 or more from the
 // third level on, and consume at least half of the level's props. The level count comes from
 // the scene's level list, so a level added to it is played too.
-// About 75 s in a release build on this machine (ten levels, about 40,000 frames); the
-// sanitizer build skips it (label "long").
+// About 100 s in a release build on this machine (ten levels, 37,500 frames of 2 to 3.5 ms);
+// the sanitizer build leaves it out (tests/app/CMakeLists.txt), and it carries the label "long".
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -67,7 +68,9 @@ TEST(AllLevelsTest, TheBotWinsEveryShippedLevelGrowingAndTakingHalfItsProps) {
     EXPECT_EQ(run["outcome"], "success");
     int top = 0;
     for (const Json& stage : run["stages"]) top = std::max(top, stage["stage"].get<int>());
-    if (i >= 2) EXPECT_GE(top, 3);
+    if (i >= 2) {
+      EXPECT_GE(top, 3);
+    }
     EXPECT_GE(2 * run["propsConsumed"].get<int>(), run["propsInLevel"].get<int>());
   }
   EXPECT_EQ(Slurp(dir / "log.txt").find("[error]"), std::string::npos);
