@@ -424,11 +424,13 @@ class Cluster:
         return len(self.items)
 
 
-def grid(props, cols, rows, dx, dz, rng):
+def grid(props, cols, rows, dx, dz, rng, jitter=0.06):
+    """A loose grid: each prop a little off its point, so that a field does not read as a lattice."""
     items = []
     for r in range(rows):
         for c in range(cols):
-            items.append((rng.choice(props), (c - (cols - 1) / 2) * dx, (r - (rows - 1) / 2) * dz))
+            items.append((rng.choice(props), (c - (cols - 1) / 2) * dx + rng.uniform(-jitter, jitter),
+                          (r - (rows - 1) / 2) * dz + rng.uniform(-jitter, jitter)))
     return items
 
 
@@ -470,14 +472,18 @@ def theme_clusters(t, rng):
     return c
 
 
-def write_clusters(theme, clusters):
+def write_clusters(theme, clusters, rng):
     for kind, variants in clusters.items():
         for cl in variants:
             counts = {}
             children = []
             for prop_name, x, z in cl.items:
                 counts[prop_name] = counts.get(prop_name, 0) + 1
-                children.append(copy(PROPS + prop_name, x, z, name=f"{prop_name} {counts[prop_name]}"))
+                # Small things and people turned a little each (vehicles keep to the road).
+                turn = {}
+                if SIZE[prop_name] == 0 and prop_name != "Fence":
+                    turn = {"rotation": [0, round(rng.uniform(-12, 12)), 0]}
+                children.append(copy(PROPS + prop_name, x, z, name=f"{prop_name} {counts[prop_name]}", **turn))
             write(CONTENT / "templates/Clusters" / theme / f"{cl.name}.json", obj(cl.name, children=children),
                   f"{theme} cluster {cl.name} ({kind}), written by {LEVELS}/make_levels.py.")
 
@@ -486,7 +492,7 @@ def write_clusters(theme, clusters):
 # A dressing returns (cluster kind, x, z) for clusters and ("prop:Name", x, z) for single props,
 # local to the block. The lane runs over x in [-4.2, 4.2]; the verges from 6 outwards.
 
-LANE_X = (-3.0, 0.0, 3.0)
+LANE_X = (-3.1, 0.0, 3.1)
 VERGE_X = 7.0
 
 
@@ -647,7 +653,7 @@ def main():
     for theme, palette in THEMES.items():
         write_theme(theme, palette)
         clusters[theme] = theme_clusters(palette, rng)
-        write_clusters(theme, clusters[theme])
+        write_clusters(theme, clusters[theme], rng)
     for spec in LEVEL_TABLE:
         data, total = level(spec, clusters[spec["theme"]], rng)
         write(CONTENT / LEVELS / f"{spec['name']}.json", data,

@@ -58,7 +58,19 @@ def wheels(half_width, length, radius, y=None):
             for tag, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("BL", -1, -1), ("BR", 1, -1))]
 
 
-def prop(name, size, collider_size, parts, comment, kind="Prop", fields=None):
+def cast_one_shadow(parts, caster):
+    """Only `caster` (a part's name; the first part when None) drops a blob shadow: one soft
+    shadow per prop reads cleaner than one per part and costs one blend instead of many."""
+    caster = caster or parts[0]["name"]
+    for p in parts:
+        for c in p.get("components", []):
+            if c["type"] == "MeshRenderer":
+                c["fields"]["castShadows"] = p["name"] == caster
+    return parts
+
+
+def prop(name, size, collider_size, parts, comment, kind="Prop", fields=None, shadow=None):
+    parts = cast_one_shadow(parts, shadow)
     collider = {"size": [round(v, 3) for v in collider_size], "center": [0, round(collider_size[1] / 2, 3), 0]}
     return comment, {
         "name": name, "layer": "Prop",
@@ -71,12 +83,12 @@ def prop(name, size, collider_size, parts, comment, kind="Prop", fields=None):
     }
 
 
-def vehicle(name, size, collider_size, parts, comment, static=False):
+def vehicle(name, size, collider_size, parts, comment, static=False, shadow=None):
     """A prop that drives along its "Forward" marker (at its nose, facing +z) once activated,
     unless it is static."""
     marker = {"name": "Forward", "position": [0, round(collider_size[1] / 2, 3), round(collider_size[2] / 2, 3)]}
     return prop(name, size, collider_size, parts + [marker], comment, kind="Vehicle",
-                fields={"_static": static, "_forwardTransform": name + "/Forward"})
+                fields={"_static": static, "_forwardTransform": name + "/Forward"}, shadow=shadow)
 
 
 # ---- People: a ragdoll of eleven bones under the pelvis, each bone's origin at its joint.
@@ -128,9 +140,12 @@ def person(name="Person", shirt="Red", trousers="Blue", comment="a passer-by"):
                 "connectedBody": {"object": paths[parent], "component": "Rigidbody"},
                 "axis": list(axis), "swingAxis": list(swing), "lowTwistLimit": -twist, "highTwistLimit": twist,
                 "swing1Limit": swing1, "swing2Limit": swing2}})
+        meshes = [part("Mesh" if i == 0 else "Mesh %d" % i, m, tint.get(c, c), *rest)
+                  for i, (m, c, *rest) in enumerate(visuals)]
+        # The body's trunk alone drops the person's shadow.
+        cast_one_shadow(meshes, "Mesh" if bone == "Spine" else "none")
         node = {"name": bone, "layer": "Prop", "position": list(position), "components": components,
-                "children": [part("Mesh" if i == 0 else "Mesh %d" % i, m, tint.get(c, c), *rest)
-                             for i, (m, c, *rest) in enumerate(visuals)]}
+                "children": meshes}
         nodes[bone] = node
         if parent:
             nodes[parent]["children"].append(node)
@@ -270,13 +285,13 @@ PROPS = [
         part("Arm", "Box", "Dark", (0, 2.72, 0.12), (0.08, 0.08, 0.3)),
         part("Hood", "Cone", "Dark", (0, 2.86, 0.22), (0.38, 0.22, 0.38)),
         part("Light", "Sphere", "Yellow", (0, 2.72, 0.22), (0.24, 0.16, 0.24)),
-    ], "a street lamp"),
+    ], "a street lamp", shadow="Foot"),
     prop("Parasol", 1, (1.6, 2.2, 1.6), [
         part("Pole", "Cylinder", "White", (0, 1.0, 0), (0.07, 2.0, 0.07)),
         part("Canopy", "Cone", "Red", (0, 1.95, 0), (1.9, 0.5, 1.9)),
         part("Tip", "Sphere", "White", (0, 2.22, 0), (0.12, 0.12, 0.12)),
         part("Base", "Cylinder", "Dark", (0, 0.05, 0), (0.4, 0.1, 0.4)),
-    ], "a beach parasol"),
+    ], "a beach parasol", shadow="Canopy"),
     prop("HayBale", 1, (1.2, 1.1, 1.0), [
         part("Bale", "Cylinder", "Hay", (0, 0.55, 0), (1.1, 1.0, 1.1), rotation=[0, 0, 90]),
         part("Band", "Cylinder", "Wood", (0, 0.55, 0), (1.12, 0.08, 1.12), rotation=[0, 0, 90]),
@@ -294,19 +309,19 @@ PROPS = [
         part("Crown", "Sphere", "Leaf", (0, 2.2, 0), (1.6, 1.6, 1.6)),
         part("Crown Top", "Sphere", "LeafDark", (0.2, 2.85, 0.1), (0.9, 0.7, 0.9)),
         part("Crown Side", "Sphere", "LeafLight", (-0.45, 2.05, 0.3), (0.8, 0.7, 0.8)),
-    ], "a leafy tree"),
+    ], "a leafy tree", shadow="Crown"),
     prop("TreeAutumn", 2, (1.6, 3.2, 1.6), [
         part("Trunk", "Cylinder", "Bark", (0, 0.7, 0), (0.3, 1.4, 0.3)),
         part("Crown", "Sphere", "Autumn", (0, 2.2, 0), (1.6, 1.6, 1.6)),
         part("Crown Top", "Sphere", "AutumnDark", (0.2, 2.85, 0.1), (0.9, 0.7, 0.9)),
         part("Crown Side", "Sphere", "Yellow", (-0.45, 2.05, 0.3), (0.8, 0.7, 0.8)),
-    ], "a tree in autumn colours"),
+    ], "a tree in autumn colours", shadow="Crown"),
     prop("Pine", 2, (1.5, 3.6, 1.5), [
         part("Trunk", "Cylinder", "Bark", (0, 0.4, 0), (0.28, 0.8, 0.28)),
         part("Low", "Cone", "LeafDark", (0, 1.3, 0), (1.5, 1.3, 1.5)),
         part("Mid", "Cone", "LeafDark", (0, 2.2, 0), (1.15, 1.1, 1.15)),
         part("Top", "Cone", "Leaf", (0, 3.0, 0), (0.8, 1.0, 0.8)),
-    ], "a pine tree"),
+    ], "a pine tree", shadow="Low"),
     prop("Palm", 2, (1.6, 4.0, 1.6), [
         part("Trunk Low", "Cylinder", "Bark", (0, 1.0, 0), (0.3, 2.0, 0.3)),
         part("Trunk High", "Cylinder", "Bark", (0.12, 2.8, 0), (0.24, 1.7, 0.24), rotation=[0, 0, -8]),
@@ -333,10 +348,13 @@ PROPS = [
         part("Bumper", "Box", "Dark", (0, 0.4, 2.81), (1.72, 0.2, 0.06)),
     ] + wheels(0.8, 5.6, 0.32), "a city bus, parked for good", static=True),
     vehicle("Truck", 3, (1.8, 2.6, 5.2), [
+        part("Box", "Box", "White", (0, 1.35, -0.6), (1.8, 2.3, 3.8)),
         part("Cab", "Box", "Red", (0, 1.05, 2.0), (1.8, 1.7, 1.2)),
         part("Windscreen", "Box", "Glass", (0, 1.5, 2.61), (1.6, 0.6, 0.04)),
-        part("Box", "Box", "White", (0, 1.35, -0.6), (1.8, 2.3, 3.8)),
         part("Stripe", "Box", "Orange", (0, 1.0, -0.6), (1.82, 0.2, 3.7)),
+        part("Rear Doors", "Box", "Steel", (0, 1.35, -2.51), (1.6, 2.1, 0.04)),
+        part("Rear Light L", "Box", "Red", (-0.75, 0.5, -2.52), (0.2, 0.14, 0.04)),
+        part("Rear Light R", "Box", "Red", (0.75, 0.5, -2.52), (0.2, 0.14, 0.04)),
     ] + wheels(0.85, 5.2, 0.35), "a delivery truck"),
     prop("Container", 3, (2.4, 2.6, 6.0), [
         part("Box", "Box", "Blue", (0, 1.3, 0), (2.4, 2.6, 6.0)),
@@ -349,7 +367,7 @@ PROPS = [
         part("Cabin", "Box", "White", (0, 1.6, -0.6), (1.4, 0.8, 1.8)),
         part("Cabin Glass", "Box", "Glass", (0, 1.7, -0.6), (1.44, 0.35, 1.6)),
         part("Mast", "Cylinder", "Steel", (0, 2.5, 0.4), (0.08, 1.6, 0.08)),
-    ], "a small fishing boat on the quay"),
+    ], "a small fishing boat on the quay", shadow="Hull"),
     # ---- Size class 4.
     house("House", "Brick", "Roof", "a small brick house"),
     house("HouseCream", "Cream", "RoofGrey", "a small cream house"),
