@@ -111,7 +111,7 @@ TEST_F(BotRunTest, ThreeLevelsInARowAreWonAndEveryStarIsPaid) {
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
   size_t at = 0;
   // The prop counts of Level1 to Level3 as make_levels.py writes them.
-  for (const char* level : {"335", "646", "734"}) {
+  for (const char* level : {"318", "630", "669"}) {
     for (const std::string& line : {std::string("[PROP COUNT] ") + level, std::string("[BLOCK COUNT]"),
                                    std::string("[BLOCK ENTER] Disabling the block"), std::string("Wall created"),
                                    std::string("Spitting "), std::string(" positions on "), std::string("[INDEX] 1"),
@@ -167,7 +167,7 @@ TEST_F(BotRunTest, ARunLostToAHoleIsReportedAsFailedAndTheBotPlaysTheLevelAgain)
   EXPECT_NE(log.find("[BOT] Pressing CloseButton on the FailDialog"), std::string::npos) << log;
   EXPECT_EQ(StoredInt(root / "fail" / "data", "tavo-current-level"), 0);
   // The reload builds the same level again (Level3's prop count).
-  EXPECT_NE(log.find("[PROP COUNT] 734", log.find("[BOT] Pressing CloseButton")), std::string::npos) << log;
+  EXPECT_NE(log.find("[PROP COUNT] 669", log.find("[BOT] Pressing CloseButton")), std::string::npos) << log;
 }
 
 // The frame of the bot's press on the success dialog, from its log line.

@@ -46,7 +46,7 @@ THEMES = {
         big=["Bus"], huge=["House"], people=["Person", "PersonGreen"], cars=["CarGreen", "Car"]),
     "Street": dict(
         track="#6f7480", light="#848a96", kerb="#f0c36a", verge="#b9b2a6", water="#4f9fd6", deck="#a9a9b4",
-        small=["Cone", "Bin", "Hydrant", "Mailbox"], medium=["Lamp", "Bench", "CarBlue"], large=["Van", "Tree"],
+        small=["Cone", "Bin", "Hydrant"], medium=["Lamp", "Bench", "CarBlue"], large=["Van", "Tree"],
         big=["Bus", "Truck"], huge=["Shop", "HouseCream"], people=["Person", "PersonYellow", "PersonPurple"],
         cars=["CarBlue", "CarWhite", "Car"]),
     "Harbour": dict(
@@ -56,7 +56,7 @@ THEMES = {
         cars=["CarWhite", "CarBlue"]),
     "Countryside": dict(
         track="#9a8468", light="#ad987c", kerb="#e6dcc2", verge="#9bcf62", water="#62b8e0", deck="#b08656",
-        small=["Fence", "Crate", "Mailbox"], medium=["HayBale", "Bush", "CarGreen"], large=["TreeAutumn", "Pine"],
+        small=["Crate", "Barrel", "Fence"], medium=["HayBale", "Bush", "CarGreen"], large=["TreeAutumn", "Pine"],
         big=["Truck"], huge=["House", "HouseCream"], people=["PersonGreen", "Person"], cars=["CarGreen", "Car"]),
     "CityCentre": dict(
         track="#5e636e", light="#737884", kerb="#e04f4f", verge="#a8a4b4", water="#4a8ed0", deck="#9494a4",
@@ -85,7 +85,7 @@ THEMES = {
         cars=["CarWhite", "Car", "CarBlue"]),
     "Suburb": dict(
         track="#8a8f9c", light="#9fa4b0", kerb="#f0f0f0", verge="#8fd276", water="#5ab0e4", deck="#b9966e",
-        small=["Mailbox", "Fence", "Bin", "Hydrant"], medium=["Bush", "CarBlue", "Bench"], large=["Tree", "TreeAutumn"],
+        small=["Bin", "Fence", "Hydrant", "Cone"], medium=["Bush", "CarBlue", "Bench"], large=["Tree", "TreeAutumn"],
         big=["Truck", "Bus"], huge=["House", "HouseBlue", "HouseCream"], people=["PersonGreen", "Person", "PersonPurple"],
         cars=["CarBlue", "CarGreen", "CarYellow", "Car"]),
 }
@@ -648,16 +648,19 @@ def main():
     write_hole_assets()
     write(CONTENT / "templates/Track/Hole.json", hole_template(),
           f"The marks of a hole (well, rim, shadow), written by {LEVELS}/make_levels.py.")
-    rng = random.Random(20261224)
+    # A random source of its own per theme and per level: a change to one leaves the others be.
     clusters = {}
     for theme, palette in THEMES.items():
         write_theme(theme, palette)
+        rng = random.Random(f"20261224 {theme}")
         clusters[theme] = theme_clusters(palette, rng)
         write_clusters(theme, clusters[theme], rng)
     for spec in LEVEL_TABLE:
-        data, total = level(spec, clusters[spec["theme"]], rng)
+        data, total = level(spec, clusters[spec["theme"]], random.Random(f"20261224 {spec['name']}"))
         write(CONTENT / LEVELS / f"{spec['name']}.json", data,
               f"{spec['name']} ({spec['theme']}), written by make_levels.py: {spec['blocks']} blocks, {total} props.")
+        if not 300 <= total <= 1500:
+            raise SystemExit(f"{spec['name']}: {total} props; a level carries 300 to 1,500")
         holes = " ".join(f"{b}{s}" for b, s in sorted(spec["holes"].items())) or "none"
         print(f"{spec['name']:8} {spec['theme']:12} {spec['blocks']:3} blocks {total:5} props  holes {holes}")
 

@@ -59,13 +59,13 @@ class ShippedLevelsTest : public ::testing::Test {
 };
 
 TEST_F(ShippedLevelsTest, AFirstLaunchPlaysLevelOneToTheWallPaysTheStarsAndReloadsWithLevelTwo) {
-  // 335 and 646 are the prop counts of Level1 and Level2 as make_levels.py writes them.
+  // 318 and 630 are the prop counts of Level1 and Level2 as make_levels.py writes them.
   const std::string log = Play();
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
   EXPECT_EQ(log.find("[warning]"), std::string::npos) << log;
   size_t at = 0;
-  for (const char* line : {"[PROP COUNT] 335", "[BLOCK ENTER] Disabling the block Start (Block)", "Wall created",
-                           "Spit ended in", "[PROP COUNT] 646"}) {
+  for (const char* line : {"[PROP COUNT] 318", "[BLOCK ENTER] Disabling the block Start (Block)", "Wall created",
+                           "Spit ended in", "[PROP COUNT] 630"}) {
     at = log.find(line, at);
     ASSERT_NE(at, std::string::npos) << line << " in order\n" << log;
   }
