@@ -493,6 +493,7 @@ def write_clusters(theme, clusters, rng):
 # local to the block. The lane runs over x in [-4.2, 4.2]; the verges from 6 outwards.
 
 LANE_X = (-3.1, 0.0, 3.1)
+FACE_THE_LANE = {"Huge", "Yard"}  # verge clusters without vehicles whose front is their +z side
 VERGE_X = 7.0
 
 
@@ -564,16 +565,18 @@ def place_block(kind, clusters, rng, living, hole_x=None, keep_low=False):
         variant = rng.choice(clusters[name])
         if variant.living and not living:
             continue
+        extent, depth, yaw = variant.extent, variant.depth, 0
         if abs(x) >= VERGE_X:  # on a verge: its inner edge just past the kerb
-            x = math.copysign(HALF_WIDTH + 0.8 + variant.extent, x)
-        bx = (x, z, variant.extent, variant.depth)
-        if abs(z) + variant.depth > BLOCK_LENGTH / 2 - 0.1:
-            bx = (x, math.copysign(BLOCK_LENGTH / 2 - 0.1 - variant.depth, z) if z else 0.0, variant.extent, variant.depth)
-            x, z = bx[0], bx[1]
+            if name in FACE_THE_LANE:  # turned a quarter so that its front faces the lane
+                extent, depth, yaw = depth, extent, (90 if x < 0 else -90)
+            x = math.copysign(HALF_WIDTH + 0.8 + extent, x)
+        if abs(z) + depth > BLOCK_LENGTH / 2 - 0.1:
+            z = math.copysign(BLOCK_LENGTH / 2 - 0.1 - depth, z) if z else 0.0
+        bx = (x, z, extent, depth)
         in_lane = abs(x) < HALF_WIDTH
-        if in_lane and abs(x) + variant.extent > HALF_WIDTH - 0.3:
+        if in_lane and abs(x) + extent > HALF_WIDTH - 0.3:
             continue
-        if not in_lane and abs(x) - variant.extent < HALF_WIDTH + 0.7:
+        if not in_lane and abs(x) - extent < HALF_WIDTH + 0.7:
             continue
         if hole_x is not None and overlaps(bx, (hole_x, 0.0, HOLE_SIZE / 2 + 0.4, HOLE_SIZE / 2 + 0.4)):
             continue
@@ -583,7 +586,7 @@ def place_block(kind, clusters, rng, living, hole_x=None, keep_low=False):
         if any(overlaps(bx, other) for other in boxes):
             continue
         boxes.append(bx)
-        placed.append((variant, x, z))
+        placed.append((variant, x, z, yaw))
         props += [(p, x + px, z + pz) for p, px, pz in variant.items]
     return placed, props
 
@@ -623,11 +626,12 @@ def level(spec, clusters, rng):
         placed, props = place_block(kind, clusters, rng, spec["living"], hole_x=HOLE_X.get(holes.get(i)),
                                     keep_low=i in before_hole)
         if piece == "Bridge":  # a bridge has no verges: keep what stands on its deck
-            keep = [(v, x, z) for v, x, z in placed if abs(x) + v.extent < 3.9]
-            props = [p for v, x, z in keep for p in [(q, x + px, z + pz) for q, px, pz in v.items]]
+            keep = [(v, x, z, yaw) for v, x, z, yaw in placed if abs(x) + v.extent < 3.9]
+            props = [p for v, x, z, _ in keep for p in [(q, x + px, z + pz) for q, px, pz in v.items]]
             placed = keep
         total += len(props)
-        entries = [copy(f"{cluster_path}/{v.name}", x, z) for v, x, z in placed]
+        entries = [copy(f"{cluster_path}/{v.name}", x, z, **({"rotation": [0, yaw, 0]} if yaw else {}))
+                   for v, x, z, yaw in placed]
         if i in spec["spawners"]:
             entries.append(spawner(f"{name}/Block {i}/Spawner", 1, 3, 4))
         if entries:
