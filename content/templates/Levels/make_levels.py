@@ -378,8 +378,14 @@ def hole_block(theme, name, hx):
 def pieces(theme):
     half = BLOCK_LENGTH / 2
     m = lambda role: theme_material(theme, role)
+    # Behind the start pad, an apron of the same ground: the camera's lower edge looks back past
+    # the pad's end.
+    x0, x1 = HALF_WIDTH + 0.5, HALF_WIDTH + 0.5 + VERGE
+    apron = [slab("Apron", -HALF_WIDTH - 0.5, HALF_WIDTH + 0.5, -half - 10, -half, m("TrackLight")),
+             slab("Apron Verge L", -x1, -x0, -half - 10, -half, m("Verge")),
+             slab("Apron Verge R", x0, x1, -half - 10, -half, m("Verge"))]
     yield "Start", block("Start", "DEFAULT", [slab("Floor", -HALF_WIDTH, HALF_WIDTH, -half, half, m("TrackLight"))]
-                         + kerbs(theme) + verges(theme), trigger=False)
+                         + kerbs(theme) + verges(theme) + apron, trigger=False)
     yield "Block", block("Block", "DEFAULT", [slab("Floor", -HALF_WIDTH, HALF_WIDTH, -half, half, m("Track"))]
                          + kerbs(theme) + verges(theme))
     yield "BlockLight", block("BlockLight", "DEFAULT",
