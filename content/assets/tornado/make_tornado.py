@@ -20,8 +20,8 @@ HERE = Path(__file__).resolve().parent
 
 MATERIALS = {
     # Shells: pale, a little see-through; the core darker and denser; dust a warm earth tone.
-    "Shell": [0.84, 0.88, 0.95, 0.48],
-    "ShellLight": [1.0, 1.0, 1.0, 0.3],
+    "Shell": [0.84, 0.87, 0.94, 0.6],
+    "ShellLight": [0.97, 0.98, 1.0, 0.36],
     "Core": [0.36, 0.39, 0.5, 0.95],
     "Debris": [0.36, 0.3, 0.25, 1],
     "Dust": [0.74, 0.66, 0.55, 0.5],
@@ -167,7 +167,7 @@ def main():
     for name, colour in MATERIALS.items():
         write(name + "Material", {"type": "Material", "fields": {"color": colour}},
               "The tornado's " + name.lower() + " material")
-    write("Funnel", funnel(28, 14, 0.07, 150, 3, 0.1, 1.9).mesh(True, 0.45), "The tornado's funnel shell")
+    write("Funnel", funnel(28, 14, 0.07, 150, 3, 0.1, 1.9).mesh(True, 0.55), "The tornado's funnel shell")
     write("Core", funnel(20, 12, 0.05, -220, 4, 0.14, 1.5).mesh(True, 0.6), "The tornado's inner vortex")
     write("Debris", debris().mesh(False, 0), "Debris circling the tornado's foot")
     write("Dust", dust().mesh(False, 0), "The dust cloud at the tornado's foot")
