@@ -23,6 +23,14 @@ float Bump(float age, float seconds) {
   return std::sin(kPi * age / seconds);
 }
 
+// At its fullest at once, then easing back to 0 over `seconds`: a pop that a new one restarts
+// from the top, so a quick streak holds the funnel out instead of flickering.
+float Decay(float age, float seconds) {
+  if (age < 0.0f || !(seconds > 0.0f) || age >= seconds) return 0.0f;
+  const float left = 1.0f - age / seconds;
+  return left * left;
+}
+
 // Advances an age by dt; an age that has run past its length ends (-1).
 void Age(float& age, float dt, float seconds) {
   if (age < 0.0f) return;
@@ -67,7 +75,7 @@ void TornadoLook::Flinch() { _live->flinchAge = 0.0f; }
 
 glm::vec3 TornadoLook::ScaleFactor() const {
   const Live& live = *_live;
-  const float pop = popStrength * Bump(live.popAge, popSeconds);
+  const float pop = popStrength * Decay(live.popAge, popSeconds);
   const float flinch = flinchStrength * Bump(live.flinchAge, flinchSeconds);
   // The squeeze pinches the funnel's waist and stretches it up a little: it reads as a gulp
   // that went wrong, not as a second pop.

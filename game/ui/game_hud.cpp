@@ -18,13 +18,15 @@
 namespace game {
 
 namespace {
-constexpr float kPi = 3.14159265358979f;
 // A change of the fill smaller than this is not drawn (a thousandth of the bar).
 constexpr float kProgressStep = 0.001f;
 
-float Bump(float age, float seconds) {
+// At its fullest at once, then easing back: stars landing in a stream hold the counter out
+// instead of making it flicker.
+float Decay(float age, float seconds) {
   if (age < 0.0f || !(seconds > 0.0f) || age >= seconds) return 0.0f;
-  return std::sin(kPi * age / seconds);
+  const float left = 1.0f - age / seconds;
+  return left * left;
 }
 
 void Age(float& age, float dt, float seconds) {
@@ -93,7 +95,7 @@ void GameHud::Update() {
   const float dt = engine().time().UnscaledDeltaTime();
   if (live.popAge >= 0.0f) {
     Age(live.popAge, dt, popSeconds);
-    const float factor = 1.0f + popStrength * Bump(live.popAge, popSeconds);
+    const float factor = 1.0f + popStrength * Decay(live.popAge, popSeconds);
     if (counter) counter->transform().SetLocalScale(live.counterScale * factor);
     if (icon) icon->transform().SetLocalScale(live.iconScale * factor);
   }

@@ -3,10 +3,12 @@
 // starts and reduced motion stops; and a hole that reads as a loss.
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -94,6 +96,32 @@ TEST_F(FeelTest, ASwallowPopsTheFunnelWithinAFrameAndSettlesBack) {
   }
   app.Frames(30);
   EXPECT_EQ(app.Object("Tornado/Look").transform().LocalScale(), rest);
+}
+
+TEST_F(FeelTest, TheFunnelsLayersTurnEachAtItsOwnSpeedAndHoldStillWhilePaused) {
+  // The turn of a layer about up, in degrees, from its local rotation (the sway leans it a few
+  // degrees, which moves its side axis a little off the ground plane).
+  auto yaw = [&](const char* layer) {
+    const glm::vec3 side = app.Object(layer).transform().LocalRotation() * glm::vec3(1.0f, 0.0f, 0.0f);
+    return glm::degrees(std::atan2(-side.z, side.x));
+  };
+  auto turned = [](float from, float to) { return std::fmod(to - from + 720.0f, 360.0f); };
+  const char* layers[] = {"Tornado/Look/Dust", "Tornado/Look/Core", "Tornado/Look/Shell"};
+  std::vector<float> before;
+  for (const char* layer : layers) before.push_back(yaw(layer));
+  app.Frames(12);  // a fifth of a second
+  const auto& speeds = look().spinSpeeds;
+  const size_t index[] = {0, 2, 3};  // the layers' places in the look's list
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(layers[i]);
+    EXPECT_NEAR(turned(before[i], yaw(layers[i])), std::fmod(speeds[index[i]] * 0.2f, 360.0f), 3.0f);
+  }
+  EXPECT_NE(speeds[2], speeds[3]);
+
+  app.engine().time().SetTimeScale(0.0f);
+  const float held = yaw("Tornado/Look/Shell");
+  app.Frames(10);
+  EXPECT_FLOAT_EQ(yaw("Tornado/Look/Shell"), held);
 }
 
 TEST_F(FeelTest, HapticTicksComeAtMostEveryTenthOfASecondUnlessStronger) {
