@@ -1,8 +1,8 @@
 #pragma once
 // GameHud: the in-game screen around the currency counter: the level number ("LEVEL 3"), a
 // bar of the track that fills as the tornado travels from the level's start to its end, a
-// pop of the counter and its icon as each star lands, and a red flash over the screen when a
-// hole costs the tornado. It sits on an object of the screen canvas's MainUI; the counter
+// pop of the counter and its icon as each star lands, and a flash of a full-screen image (a red
+// vignette) when a hole costs the tornado. It sits on an object of the screen canvas's MainUI; the counter
 // itself belongs to the game manager (currency.h), which this only scales.
 //
 // The level shown is the persisted level index + 1, read once as the run starts (the index
@@ -60,7 +60,7 @@ class GameHud : public engine::Component {
   float popStrength = 0.22f;                      // as a fraction of the scale
   float popSeconds = 0.18f;
   engine::Ref<engine::ui::Image> lossFlash;       // a full-screen tint, transparent at rest
-  float lossFlashAlpha = 0.35f;
+  float lossFlashAlpha = 0.8f;
   float lossFlashSeconds = 0.6f;
 
   // A star landed: the counter and the icon pop.
