@@ -7,6 +7,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/text.h"
 #include "engine/core/transform.h"
+#include "engine/tween/tween.h"
 #include "engine/ui/image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
@@ -20,6 +21,9 @@ namespace game {
 namespace {
 // A change of the fill smaller than this is not drawn (a thousandth of the bar).
 constexpr float kProgressStep = 0.001f;
+// Seconds after the end block is reached before the track's panel pops out, and its pop-out.
+constexpr float kPanelHideDelay = 1.0f;
+constexpr float kPanelHideSeconds = 0.3f;
 
 // At its fullest at once, then easing back: stars landing in a stream hold the counter out
 // instead of making it flicker.
@@ -42,6 +46,7 @@ void GameHud::Describe(engine::TypeBuilder<GameHud>& type) {
       .Field("levelText", &GameHud::levelText)
       .Field("levelFormat", &GameHud::levelFormat)
       .Field("progressFill", &GameHud::progressFill)
+      .Field("trackPanel", &GameHud::trackPanel)
       .Field("counter", &GameHud::counter)
       .Field("icon", &GameHud::icon)
       .Field("popStrength", &GameHud::popStrength)
@@ -93,6 +98,13 @@ void GameHud::Update() {
     }
   }
   const float dt = engine().time().UnscaledDeltaTime();
+  if (live.shownProgress >= 1.0f && Progress() >= 1.0f && live.endAge < kPanelHideDelay) {
+    const bool first = live.endAge < 0.0f;
+    live.endAge = first ? 0.0f : live.endAge + dt;
+    if (live.endAge >= kPanelHideDelay && trackPanel) {
+      engine::TweenScale(trackPanel->transform(), 0.0f, kPanelHideSeconds).SetEase(engine::Ease::InBack);
+    }
+  }
   if (live.popAge >= 0.0f) {
     Age(live.popAge, dt, popSeconds);
     const float factor = 1.0f + popStrength * Decay(live.popAge, popSeconds);

@@ -8,7 +8,8 @@
 // The level shown is the persisted level index + 1, read once as the run starts (the index
 // goes up while the end sequence still plays). The track's progress is the tornado's distance
 // along z from the level's root over the level's TotalLevelLenght, clamped to 0..1 (the last
-// block's z when the length is not set); 1 once the end block is reached. The fill's right
+// block's z when the length is not set); 1 once the end block is reached, and a second later the
+// track's panel pops out (0.3 s, in-back) to leave the view to the end wall. The fill's right
 // anchor follows it, written only when it has moved by a visible amount: a label or bar that
 // changes every frame costs a redraw every frame.
 //
@@ -16,9 +17,9 @@
 //          (unscaled time for the pops: a star that lands behind a paused dialog still pops).
 //          PopCounter and FlashLoss when content calls them (bound to the feedback relay's
 //          onStarArrive and onHole).
-// Touches: the level label's text, the fill's anchors, the counter's and icon's local scale,
+// Touches: the level label's text, the fill's anchors, the track panel's scale, the counter's and icon's local scale,
 //          the flash image's alpha.
-// Ends:    nothing outlives a frame.
+// Ends:    the panel's pop-out tween dies with the panel; nothing else outlives a frame.
 // Faults:  a part left unset is skipped (no label, no bar, no pop, no flash); no built level
 //          reads as progress 0.
 
@@ -55,6 +56,7 @@ class GameHud : public engine::Component {
   engine::Ref<engine::ui::Text> levelText;
   std::string levelFormat = kLevelFormat;         // {0}: the level's number from 1
   engine::Ref<engine::ui::RectTransform> progressFill;  // its anchorMax.x is the progress
+  engine::Ref<engine::ui::RectTransform> trackPanel;    // the level and the bar, gone at the wall
   engine::Ref<engine::ui::RectTransform> counter;       // the currency counter, popped per star
   engine::Ref<engine::ui::RectTransform> icon;          // the currency icon, popped with it
   float popStrength = 0.22f;                      // as a fraction of the scale
@@ -81,6 +83,7 @@ class GameHud : public engine::Component {
     float shownProgress = -1.0f;  // as last written to the fill
     float popAge = -1.0f;         // seconds since the pop began; < 0: none
     float flashAge = -1.0f;
+    float endAge = -1.0f;  // seconds since the end block was reached; < 0: not yet
   };
   engine::RuntimeState<Live> _live;
 };

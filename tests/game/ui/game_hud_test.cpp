@@ -22,7 +22,7 @@ namespace game {
 namespace {
 
 constexpr const char* kHud = "Canvas/SafeArea/MainUI/Hud";
-constexpr const char* kFill = "Canvas/SafeArea/MainUI/Hud/Track/Fill";
+constexpr const char* kFill = "Canvas/SafeArea/MainUI/Hud/Panel/Track/Fill";
 constexpr const char* kCounter = "Canvas/SafeArea/MainUI/CurrencyText";
 
 class HudTest : public ::testing::Test {
@@ -55,11 +55,11 @@ TEST_F(HudTest, ShowsTheNumberOfTheLevelBeingPlayed) {
     SCOPED_TRACE(c.stored);
     if (c.stored != -1) app.store().SetInt(LevelManager::CurrentLevelKey, c.stored);
     Load();
-    EXPECT_EQ(app.Get<engine::ui::Text>(std::string(kHud) + "/Level").text(), c.shown);
+    EXPECT_EQ(app.Get<engine::ui::Text>(std::string(kHud) + "/Panel/Level").text(), c.shown);
     // Finishing the level raises the index; the screen keeps the level that was played.
     GameManager::instance->levelManager->SetCurrentLevelIndex(c.stored + 5);
     app.Frames(2);
-    EXPECT_EQ(app.Get<engine::ui::Text>(std::string(kHud) + "/Level").text(), c.shown);
+    EXPECT_EQ(app.Get<engine::ui::Text>(std::string(kHud) + "/Panel/Level").text(), c.shown);
   }
 }
 
@@ -79,6 +79,11 @@ TEST_F(HudTest, TheProgressBarFollowsTheTornadoAlongTheTrack) {
   GameManager::instance->currentState = BlockState::END;
   app.Frames(1);
   EXPECT_EQ(Fill(), 1.0f);
+  // A second later the panel leaves the view to the end wall.
+  app.Frames(60);
+  EXPECT_EQ(app.Object(std::string(kHud) + "/Panel").transform().LocalScale().x, 1.0f);
+  app.Frames(25);
+  EXPECT_EQ(app.Object(std::string(kHud) + "/Panel").transform().LocalScale().x, 0.0f);
 }
 
 TEST_F(HudTest, TheCounterPopsAsEachStarLands) {
