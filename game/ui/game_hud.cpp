@@ -33,6 +33,12 @@ float Decay(float age, float seconds) {
   return left * left;
 }
 
+// The tornado has reached the level's end block.
+bool AtEndBlock() {
+  const GameManager* manager = GameManager::instance.Get();
+  return manager != nullptr && manager->currentState == BlockState::END;
+}
+
 void Age(float& age, float dt, float seconds) {
   if (age < 0.0f) return;
   age += dt;
@@ -70,9 +76,7 @@ void GameHud::Start() {
 }
 
 float GameHud::Progress() const {
-  if (const GameManager* manager = GameManager::instance.Get(); manager && manager->currentState == BlockState::END) {
-    return 1.0f;
-  }
+  if (AtEndBlock()) return 1.0f;
   const Level* level = levelManager ? levelManager->ActiveLevel() : nullptr;
   if (level == nullptr || !tornado) return 0.0f;
   const float start = level->transform().Position().z;
@@ -98,9 +102,8 @@ void GameHud::Update() {
     }
   }
   const float dt = engine().time().UnscaledDeltaTime();
-  if (live.shownProgress >= 1.0f && Progress() >= 1.0f && live.endAge < kPanelHideDelay) {
-    const bool first = live.endAge < 0.0f;
-    live.endAge = first ? 0.0f : live.endAge + dt;
+  if (AtEndBlock() && live.endAge < kPanelHideDelay) {
+    live.endAge = live.endAge < 0.0f ? 0.0f : live.endAge + dt;
     if (live.endAge >= kPanelHideDelay && trackPanel) {
       engine::TweenScale(trackPanel->transform(), 0.0f, kPanelHideSeconds).SetEase(engine::Ease::InBack);
     }
