@@ -13,11 +13,12 @@
 //   bodies of the props it touches (AfterCollision); the physics world's ignored pairs (holes);
 //   the level manager through owner->owner (handleSuckedObject, handleConsumedObject).
 // Ends: the suck-in ends when the fade-out starts, on ForceFall, or with the object; the
-//   fade-out when it reports the prop consumed, or with the object (the game manager
-//   deactivates a consumed prop).
+//   fade-out when it reports the prop consumed (the game manager deactivates a consumed prop)
+//   or deactivates an unowned one, or with the object.
 // Faults: the fade-out and ForceFall use the tornado stored by SetParent: on a prop never
-//   taken they raise a script error. A prop without an owning level reports nothing; after its
-//   fade-out it stays, shrunk, under the tornado's Top.
+//   taken they raise a script error. A prop without an owning level (a spawned one) reports
+//   nothing; its fade-out ends by deactivating its object, as the game manager does with a
+//   consumed prop.
 
 #include <cstdint>
 #include <memory>
@@ -76,7 +77,7 @@ class Prop : public CollectableObject {
   virtual void Activate();
   // Shows the prop again in its original pose, without physics, on layer "SpatProp".
   virtual void PrepareForSpit();
-  // Gives the prop back to physics on layer "Prop".
+  // Gives the prop back to physics on layer "Prop" and starts SettleOnWall.
   virtual void PostSpit();
   virtual void PreFadeOut() {}
   // Base: makes the body non-kinematic. `col` may be an empty report.
@@ -99,6 +100,19 @@ class Prop : public CollectableObject {
   engine::Routine GetSuckedIn();
   // The fade-out into the tornado's Top: one step per frame (the first inside the start call).
   engine::Routine FadeOut();
+  // A landed prop that has moved less than kRestDrift and turned less than kRestTurn over
+  // kRestTime turns kinematic where it lies; one that falls kFallLimit below its landing
+  // height (off the track) is deactivated. Ends early when something else makes the body
+  // kinematic.
+  engine::Routine SettleOnWall();
+
+  // A heap of props on the steps never stops by itself: solver jitter lets its bodies creep
+  // and chatter where they are wedged, and one that moves keeps the whole touching heap
+  // awake. These stop a prop at rest, never one that is sliding, falling or tumbling.
+  static constexpr float kRestTime = 0.5f;    // s
+  static constexpr float kRestDrift = 0.05f;  // m
+  static constexpr float kRestTurn = 0.1f;    // rad
+  static constexpr float kFallLimit = 20.0f;  // m
 
   void Start() override;
   void OnCollisionEnter(const engine::Collision& collision) override;
