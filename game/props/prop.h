@@ -7,14 +7,17 @@
 //
 // Runs: Start (records the original scale); GetSuckedIn once per physics step, from SetParent
 //   until the fade-out starts or ForceFall; FadeOut once per frame until it reports the prop
-//   consumed; OnCollisionEnter and OnTriggerEnter inside the physics step's reports.
+//   consumed; SettleOnWall once per physics step from PostSpit until the prop rests or falls
+//   away; OnCollisionEnter and OnTriggerEnter inside the physics step's reports.
 // Touches: its own body (kinematic and gravity flags, position, velocity), collider and layer
-//   ("Prop", "SpatProp"); its object's parent (the tornado's Top during the fade-out); the
+//   ("Prop", "SpatProp"); its object's parent (the tornado's Top during the fade-out) and
+//   active flag (cleared by the fade-out of an unowned prop and for a landed one fallen off); the
 //   bodies of the props it touches (AfterCollision); the physics world's ignored pairs (holes);
 //   the level manager through owner->owner (handleSuckedObject, handleConsumedObject).
 // Ends: the suck-in ends when the fade-out starts, on ForceFall, or with the object; the
 //   fade-out when it reports the prop consumed (the game manager deactivates a consumed prop)
-//   or deactivates an unowned one, or with the object.
+//   or deactivates an unowned one, or with the object; SettleOnWall when the landed prop turns
+//   kinematic at rest or is deactivated after falling off, or with the object.
 // Faults: the fade-out and ForceFall use the tornado stored by SetParent: on a prop never
 //   taken they raise a script error. A prop without an owning level (a spawned one) reports
 //   nothing; its fade-out ends by deactivating its object, as the game manager does with a
