@@ -2,7 +2,7 @@
 // data directory: each run must end in success, grow the tornado to stage 3 or more from the
 // third level on, and consume at least half of the level's props. The level count comes from
 // the scene's level list, so a level added to it is played too.
-// About 100 s in a release build on this machine (ten levels, 37,500 frames of 2 to 3.5 ms);
+// About 60 s in a release build on this machine (ten levels, 37,500 frames of 1 to 2 ms);
 // the sanitizer build leaves it out (tests/app/CMakeLists.txt), and it carries the label "long".
 
 #include <sys/wait.h>
