@@ -75,14 +75,20 @@ TEST_F(HudTest, TheProgressBarFollowsTheTornadoAlongTheTrack) {
     EXPECT_GT(Fill(), last);
     last = Fill();
   }
-  // At the end block it is full, wherever the tornado stops in front of it.
-  GameManager::instance->currentState = BlockState::END;
-  app.Frames(1);
+  // At the end block it is full, wherever the tornado stops in front of it. (The state is held
+  // at the end block frame by frame: the tornado, still running, enters further blocks.)
+  auto atEnd = [this](int frames) {
+    for (int i = 0; i < frames; ++i) {
+      GameManager::instance->currentState = BlockState::END;
+      app.Frames(1);
+    }
+  };
+  atEnd(1);
   EXPECT_EQ(Fill(), 1.0f);
   // A second later the panel leaves the view to the end wall.
-  app.Frames(60);
+  atEnd(60);
   EXPECT_EQ(app.Object(std::string(kHud) + "/Panel").transform().LocalScale().x, 1.0f);
-  app.Frames(25);
+  atEnd(25);
   EXPECT_EQ(app.Object(std::string(kHud) + "/Panel").transform().LocalScale().x, 0.0f);
 }
 
