@@ -7,6 +7,7 @@
 
 #include <fmt/format.h>
 
+#include "app/frame_stats.h"
 #include "app/recording.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -38,7 +39,7 @@ std::unique_ptr<WindowLoop> WindowLoop::Open(const WindowOptions& options, std::
   impl->options = options;
   engine::render::WindowSettings settings;  // 540 x 960 points, resizable, high DPI
   settings.offscreen = options.offscreen;
-  settings.vsync = options.screenshotPath.empty();
+  settings.vsync = options.screenshotPath.empty() && !options.fixedSteps;
   if (auto status = impl->window.Open(settings); !status) {
     error = status.Message();
     return nullptr;
@@ -65,6 +66,8 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
   using engine::render::PlatformEventType;
   Impl& w = *impl_;
   const bool screenshot = !w.options.screenshotPath.empty();
+  const bool fixedSteps = screenshot || w.options.fixedSteps;
+  FrameStats* stats = w.options.frameStats;
   Recorder* recorder = w.options.recorder;
   ReplayPlayer* replay = w.options.replay;
   if (replay != nullptr) frames = frames < 0 ? replay->EndFrame() : std::min(frames, replay->EndFrame());
@@ -85,6 +88,7 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
   double frameTime = engine::Time::kHeadlessFrame;
 
   for (int64_t frame = 0; frames < 0 || frame < frames;) {
+    const auto started = FrameStats::Clock::now();
     w.events.clear();
     w.window.PollEvents(w.events);
     bool quit = false;
@@ -135,9 +139,10 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
                   static_cast<long long>(frame));
     }
     w.window.Present();
+    if (stats != nullptr) stats->Add(started);
     if (engine.QuitRequested()) break;
 
-    if (screenshot) {
+    if (fixedSteps) {
       frameTime = engine::Time::kHeadlessFrame;  // reproducible pictures: fixed steps, no waiting
     } else {
       // The next frame advances by this one's real length, so the game runs at the same speed

@@ -22,8 +22,12 @@
 // app/recording.h.
 //
 // Screenshots (options.screenshotPath): `frames` frames are drawn, each exactly 1/60 s and
-// without waiting, and the last one is written as a PNG before it is shown. With
+// without waiting, and the last one is written as a PNG before it is shown. options.fixedSteps
+// runs every frame so without a screenshot (moment shots, app/moment_shots.h). With
 // options.offscreen the context is SDL's offscreen video driver on EGL: no display is needed.
+//
+// Frame times (options.frameStats): each frame's work, from its events to its swap, not the
+// wait for the next slot (app/frame_stats.h).
 
 #include <atomic>
 #include <cstdint>
@@ -41,12 +45,15 @@ class Renderer;
 
 namespace app {
 
+class FrameStats;
 class Recorder;
 class ReplayPlayer;
 
 struct WindowOptions {
   std::string screenshotPath;  // empty: no screenshot
   bool offscreen = false;      // SDL's offscreen driver (EGL) instead of a window on a display
+  bool fixedSteps = false;     // every frame exactly 1/60 s, without waiting (implied by a screenshot)
+  FrameStats* frameStats = nullptr;  // told each frame's work time; null: not measured
   engine::render::FrameLimiter::TimeSource clock;  // empty: the steady clock (tests drive their own)
   // Recording: told of every pause notification the loop makes.
   Recorder* recorder = nullptr;
