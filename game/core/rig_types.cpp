@@ -5,6 +5,7 @@
 #include "game/core/basic_controller.h"
 #include "game/core/camera_setup.h"
 #include "game/core/controller_base.h"
+#include "game/core/key_controller.h"
 #include "game/core/player.h"
 
 namespace game {
@@ -12,6 +13,7 @@ namespace game {
 void RegisterRigTypes(engine::TypeRegistry& registry) {
   registry.AddComponent<ControllerBase>();
   registry.AddComponent<BasicController>();
+  registry.AddComponent<KeyController>();
   registry.AddComponent<Player>();
   registry.AddComponent<CameraSetup>();
 }
