@@ -165,6 +165,8 @@ int Run(Options options) {
     windowOptions.frameStats = options.stats ? &frameStats : nullptr;
     windowOptions.recorder = recorder.get();
     windowOptions.replay = replay.get();
+    // A window a player sees opens where it was left; pictures are always 540 x 960.
+    windowOptions.placementStore = pictures ? nullptr : prefs.get();
     window = app::WindowLoop::Open(windowOptions, error);
     if (!window) return Fail(kExitNoWindow, "cannot open a window: " + error);
   }

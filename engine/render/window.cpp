@@ -359,6 +359,14 @@ glm::ivec2 Window::Position() const {
   return place;
 }
 
+void Window::SetSize(glm::ivec2 size) {
+  if (impl_) SDL_SetWindowSize(impl_->window, size.x, size.y);
+}
+
+void Window::SetPosition(glm::ivec2 place) {
+  if (impl_) SDL_SetWindowPosition(impl_->window, place.x, place.y);
+}
+
 glm::ivec2 Window::Size() const {
   glm::ivec2 size(0);
   if (impl_) SDL_GetWindowSize(impl_->window, &size.x, &size.y);

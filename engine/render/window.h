@@ -76,6 +76,8 @@ class Window {
 
   glm::ivec2 Size() const;          // window points
   glm::ivec2 Position() const;      // the top-left corner, desktop points
+  void SetSize(glm::ivec2 size);
+  void SetPosition(glm::ivec2 place);
   glm::ivec2 DrawableSize() const;  // pixels: the size to render at
   bool IsOffscreen() const;
   // "OpenGL 4.5 (Core Profile) Mesa 22.3.6 on llvmpipe (...), video driver offscreen"
