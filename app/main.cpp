@@ -24,6 +24,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/content_location.h"
 #include "app/frame_stats.h"
 #include "app/modules.h"
 #include "app/moment_shots.h"
@@ -55,7 +56,7 @@ struct Options {
   uint32_t seed = 0;
   std::string dataDir;
   std::string logFile;
-  std::string contentDir = TORNADO_CONTENT_DIR;
+  std::string contentDir;  // the installed content, else the source tree's (content_location.h)
   bool checkContent = false;
   std::string scene;       // empty: project.json's first scene
   std::string screenshot;  // empty: none
@@ -229,6 +230,7 @@ int Run(Options options) {
 
 int main(int argc, char** argv) {
   Options options;
+  options.contentDir = app::DefaultContentDir(TORNADO_CONTENT_DIR).string();
   CLI::App cli{"Tornado: steer a tornado along the track and swallow everything on it.", "tornado"};
   cli.add_flag("--headless", options.headless, "Run without window, GL or audio; a frame is exactly 1/60 s");
   // A whole number of 0 or more that fits in 64 bits: a larger one would otherwise be taken

@@ -122,16 +122,18 @@ int MapButton(Uint8 button) {
   }
 }
 
-// True when a window of `size` at `place` would show at least a grip of itself on a display: a
-// place remembered from a monitor since unplugged must not open the window out of reach.
+// True when a window of `size` at `place` keeps the grip of its top edge on a display: a place
+// remembered from a monitor since unplugged, or above the screen, must not open the window
+// where its title bar cannot be reached.
 bool OnSomeDisplay(glm::ivec2 place, glm::ivec2 size) {
-  constexpr int kGrip = 48;  // points of the window that must be on a display
-  const SDL_Rect window{place.x, place.y, std::max(size.x, 1), std::max(size.y, 1)};
+  constexpr int kGrip = 48;  // points of the top edge that must be on a display
+  const SDL_Rect top{place.x, place.y, std::max(size.x, 1), kGrip};
   for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
     SDL_Rect bounds;
     SDL_Rect common;
     if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
-    if (SDL_IntersectRect(&window, &bounds, &common) == SDL_TRUE && common.w >= kGrip && common.h >= kGrip) return true;
+    const bool topOnDisplay = place.y >= bounds.y && SDL_IntersectRect(&top, &bounds, &common) == SDL_TRUE;
+    if (topOnDisplay && common.w >= kGrip && common.h >= kGrip) return true;
   }
   return false;
 }

@@ -97,6 +97,8 @@ class RecordingTest : public testing::Test {
     auto rows = StoreRows(dir / data / "prefs.sqlite");
     EXPECT_EQ(rows.erase("tavo-prepopup-show-date"), 1u);
     EXPECT_EQ(rows.erase("tavo-sdk-session-time"), 1u);
+    // Where a window was left is the app's, not the run's: a headless replay has no window.
+    std::erase_if(rows, [](const auto& row) { return row.first.starts_with("tornado-app-window-"); });
     return rows;
   }
 
