@@ -9,7 +9,9 @@
 
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform.h"
 #include "engine/input/synthetic_events.h"
+#include "engine/prefs/preference_store.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_trigger.h"
 #include "engine/ui/image.h"
@@ -154,6 +156,40 @@ TEST_F(KeyControllerTest, APointerPressMidRunHandsSteeringBackToTheDragWithoutAJ
   EXPECT_EQ(Steering(), keys);
   EXPECT_LT(keys->moveX(), dragNow);
   EXPECT_GT(keys->moveX(), dragNow - 0.5f);
+}
+
+}  // namespace
+}  // namespace game
+
+namespace game {
+namespace {
+
+// The shipped game scene: a run started by a touch is steered by the arrow keys, then by a drag.
+TEST(KeyControllerSceneTest, InTheShippedSceneAHeldKeySteersTheRunningTornadoAndATouchTakesOver) {
+  tests::TestContext app;
+  app.CopyShippedContent();
+  app.Start();
+  app.store().SetInt("tavo-prepopup-accepted", 1);  // no consent popup in the way
+  ASSERT_TRUE(app.LoadScene("Main"));
+  app.Frames(10);
+  app.PointerDown({270, 300});  // the first touch starts the run
+  app.Frames(20);
+  app.PointerUp({270, 300});
+  app.Frames(20);
+
+  auto& player = app.Get<Player>("Tornado");
+  auto& keys = app.Get<KeyController>("Keys");
+  ASSERT_TRUE(player.Enabled());
+  const float startX = player.transform().Position().x;
+  app.KeyDown(Key::Right);
+  app.Frames(30);
+  EXPECT_EQ(player.controller.Get(), &keys);
+  EXPECT_GT(player.transform().Position().x, startX + 1.0f);
+  app.KeyUp(Key::Right);
+
+  app.PointerDown({270, 300});
+  EXPECT_EQ(player.controller.Get(), &app.Get<BasicController>("Controller"));
+  EXPECT_TRUE(app.LinesStartingWith("Exception").empty());
 }
 
 }  // namespace
