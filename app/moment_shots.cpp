@@ -143,7 +143,7 @@ void MomentShots::Watch(Run& run) {
   if (manager == nullptr) return;
   const int64_t frame = engine_.time().FrameCount();
 
-  if (run.startSeen < 0 || !run.shot.contains("start-panel")) {
+  if (!run.shot.contains("start-panel")) {
     if (auto* dialog = FindOnCanvas<game::LevelStartDialog>(engine_)) {
       if (run.startSeen < 0) run.startSeen = frame;
       const bool settled = Settled(dialog->transform().Find("Panel"), run.startSettled);

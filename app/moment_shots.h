@@ -39,7 +39,7 @@ class MomentShots : public engine::EngineSystem {
   // Frames after a moment's cue before its shot, so that what it starts can be seen.
   static constexpr int kGrowthDelay = 45;     // half the growth tween (1.5 s)
   static constexpr int kWallDelay = 40;
-  static constexpr int kSpitDelay = 60;     // a second of props in the air
+  static constexpr int kSpitDelay = 90;     // the first props on their way to the wall
   static constexpr int kResultDelay = 75;     // the result camera's blend (1 s), and a little
   static constexpr int kSettledFrames = 5;    // a dialog's panel still at full size
   static constexpr int kStartPanelLatest = 40;  // the start panel is shot by then at the latest
