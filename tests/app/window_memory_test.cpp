@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -43,13 +44,16 @@ bool CurrentWindowIsFullscreen() {
   return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
 }
 
-// Loops are never closed: closing a window would unload Mesa's driver, whose start-up
-// allocations LeakSanitizer would then report.
+// Loops are never closed (and stay reachable): closing a window would unload Mesa's driver,
+// whose start-up allocations LeakSanitizer would then report.
 WindowLoop* OpenLoop(engine::PreferenceStore& store, std::string& error) {
+  static auto* open = new std::vector<WindowLoop*>;
   WindowOptions options;
   options.offscreen = true;
   options.placementStore = &store;
-  return WindowLoop::Open(options, error).release();
+  WindowLoop* loop = WindowLoop::Open(options, error).release();
+  if (loop != nullptr) open->push_back(loop);
+  return loop;
 }
 
 TEST(WindowMemoryTest, TheWindowOpensAsItWasLeftAndF11OrAltEnterToggleFullscreen) {
