@@ -4,6 +4,7 @@
 #include "engine/content/type_registry.h"
 #include "game/core/basic_controller.h"
 #include "game/core/camera_setup.h"
+#include "game/core/camera_shake.h"
 #include "game/core/controller_base.h"
 #include "game/core/key_controller.h"
 #include "game/core/player.h"
@@ -16,6 +17,7 @@ void RegisterRigTypes(engine::TypeRegistry& registry) {
   registry.AddComponent<KeyController>();
   registry.AddComponent<Player>();
   registry.AddComponent<CameraSetup>();
+  registry.AddComponent<CameraShake>();
 }
 
 }  // namespace game

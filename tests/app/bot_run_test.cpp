@@ -1,6 +1,7 @@
 // The shipped game played headless by the steering bot (tornado --bot), from a fresh data
-// directory each time: three levels won in a row, the doubled reward, the same run twice, and
-// the money kept whole when the game is stopped or killed around the success dialog's pay-out.
+// directory each time: three levels won in a row with the end wall asleep by each press, the
+// doubled reward, the same run twice, and the money kept whole when the game is stopped or
+// killed around the success dialog's pay-out.
 // About 5 s in a release build on this machine (each level is about 1,200 to 1,750 frames of
 // well under a millisecond).
 
@@ -83,8 +84,9 @@ std::string Comparable(std::string log, const std::string& folder) {
   return log;
 }
 
+// The bot waits 5 s on each success dialog: by its press every body on the end wall is asleep.
 TEST_F(BotRunTest, ThreeLevelsInARowAreWonAndEveryStarIsPaid) {
-  ASSERT_EQ(Launch("three", "--bot --runs 3"), 0) << Slurp(root / "three" / "err.txt");
+  ASSERT_EQ(Launch("three", "--bot --runs 3 --bot-linger 300"), 0) << Slurp(root / "three" / "err.txt");
   const Json report = Report("three");
   EXPECT_EQ(report["levelCount"], 3);
   ASSERT_EQ(report["runs"].size(), 3u) << report.dump(2);
@@ -101,6 +103,7 @@ TEST_F(BotRunTest, ThreeLevelsInARowAreWonAndEveryStarIsPaid) {
     paid += run["stars"].get<int>();
     EXPECT_EQ(run["moneyAfter"], paid);
     EXPECT_EQ(run["stages"][0]["stage"], 0);
+    EXPECT_EQ(run["awakeBodies"], 0);
   }
   const fs::path data = root / "three" / "data";
   EXPECT_EQ(StoredInt(data, "tavo-current-level"), 3);
