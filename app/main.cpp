@@ -208,7 +208,7 @@ int Run(Options options) {
   if (window) {
     code = window->Run(engine, options.frames, gStopRequested);
   } else if (replay) {
-    app::RunHeadlessReplay(engine, *replay, options.frames, gStopRequested);
+    app::RunHeadlessReplay(engine, *replay, options.frames, gStopRequested, options.stats ? &frameStats : nullptr);
   } else {
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
       const auto started = app::FrameStats::Clock::now();
