@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,7 +53,8 @@ class RecordingTest : public testing::Test {
  protected:
   void SetUp() override {
     dir = fs::path(testing::TempDir()) /
-          ("recording-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("recording-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(getpid()));  // other checkouts on this machine run the same tests
     fs::remove_all(dir);
     fs::create_directories(dir);
     // "Yes" on the consent popup, a press held from frame 200 that starts the run, and drags
