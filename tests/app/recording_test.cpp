@@ -54,7 +54,7 @@ class RecordingTest : public testing::Test {
   void SetUp() override {
     dir = fs::path(testing::TempDir()) /
           ("recording-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-           std::to_string(getpid()));
+           std::to_string(getpid()));  // other checkouts on this machine run the same tests
     fs::remove_all(dir);
     fs::create_directories(dir);
     // "Yes" on the consent popup, a press held from frame 200 that starts the run, and drags
@@ -103,6 +103,8 @@ class RecordingTest : public testing::Test {
     auto rows = StoreRows(dir / data / "prefs.sqlite");
     EXPECT_EQ(rows.erase("tavo-prepopup-show-date"), 1u);
     EXPECT_EQ(rows.erase("tavo-sdk-session-time"), 1u);
+    // Where a window was left is the app's, not the run's: a headless replay has no window.
+    std::erase_if(rows, [](const auto& row) { return row.first.starts_with("tornado-app-window-"); });
     return rows;
   }
 
