@@ -180,7 +180,7 @@ void MomentShots::Schedule(Run& run, const std::string& moment, int delay) {
 }
 
 void MomentShots::Write(const std::string& moment) {
-  const std::filesystem::path file = folder_ / fmt::format("{:04d}-{}.png", engine_.time().FrameCount(), moment);
+  const std::filesystem::path file = folder_ / fmt::format("{:06d}-{}.png", engine_.time().FrameCount(), moment);
   if (auto status = renderer_.SaveScreenshot(file.string()); !status) {
     if (!writeFailed_) std::fprintf(stderr, "tornado: cannot write the moment shot: %s\n", status.Message().c_str());
     writeFailed_ = true;

@@ -2,14 +2,14 @@
 // MomentShots: --shots DIR. Watches a run from outside, as RunReport does, and writes a PNG of
 // the frame just drawn at each moment a reviewer wants to see, named by frame and moment:
 //
-//   0046-start-panel.png      the level start dialog, once it has popped in
-//   0201-first-swallow.png    the first prop swallowed
-//   0412-growth-1.png         each growth, half-way through the growth tween (the stage reached)
-//   0733-first-hole.png       the first hole the tornado falls into
-//   1210-wall-rising.png      the end wall raising its blocks
-//   1262-spit.png             the props flying onto the wall
-//   1410-result-shot.png      the result camera on the wall, once it has blended in
-//   1570-success-dialog.png   the success (or fail-dialog) dialog, once it has popped in
+//   000046-start-panel.png     the level start dialog, once it has popped in
+//   000201-first-swallow.png   the first prop swallowed
+//   000412-growth-1.png        each growth, half-way through the growth tween (the stage reached)
+//   000733-first-hole.png      the first hole the tornado falls into
+//   001210-wall-rising.png     the end wall raising its blocks
+//   001262-spit.png            the props flying onto the wall
+//   001410-result-shot.png     the result camera on the wall, once it has blended in
+//   001570-success-dialog.png  the success (or fail-dialog) dialog, once it has popped in
 //
 // Each moment is shot once per run (a growth once per stage reached); with several runs each
 // run shoots its own. The moments come from what the game already shows: the level manager's
