@@ -437,11 +437,14 @@ PhysicsStats PhysicsWorld::Stats() const {
   stats.joints = impl_->activeJoints;
   stats.objectsAdded = impl_->objectsAdded;
   stats.steps = impl_->steps;
+  if (!impl_->Released()) stats.broadphasePairs = impl_->broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
   for (const auto& body : impl_->bodies) {
     if (body->world.inWorld && !body->component->IsKinematic() && body->rigid->isActive()) ++stats.awakeBodies;
   }
   return stats;
 }
+
+const btDiscreteDynamicsWorld* PhysicsWorld::BulletWorld() const { return impl_->world.get(); }
 
 void PhysicsWorld::OnPhysicsStep() { impl_->Step(); }
 

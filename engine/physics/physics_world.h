@@ -42,6 +42,8 @@
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/raycast_hit.h"
 
+class btDiscreteDynamicsWorld;
+
 namespace engine {
 
 class CharacterJoint;
@@ -55,6 +57,7 @@ struct PhysicsStats {
   int worldObjects = 0;     // Bullet objects in the world
   int joints = 0;           // joints acting in the world
   int awakeBodies = 0;      // dynamic bodies in the world that are not asleep
+  int broadphasePairs = 0;  // pairs of objects whose boxes overlap, kept by Bullet's broadphase
   int64_t objectsAdded = 0; // Bullet objects ever added to the world
   int64_t steps = 0;
 };
@@ -93,6 +96,9 @@ class PhysicsWorld final : public EngineSystem {
                RaycastHit& hit);
 
   PhysicsStats Stats() const;
+  // The Bullet world, for benchmarks that step a copy of the same bodies on Bullet alone; null
+  // after shutdown. Read it between steps; never change it.
+  const btDiscreteDynamicsWorld* BulletWorld() const;
 
   // EngineSystem
   void OnPhysicsStep() override;
