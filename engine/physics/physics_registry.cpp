@@ -423,7 +423,9 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& body) {
     shape = only.shape;
     smallest = SmallestHalfSize(only.dims);
   } else if (!body.solids.empty()) {
-    if (body.compound == nullptr) body.compound = std::make_unique<btCompoundShape>();
+    // Without its own box tree: bodies have a few members, which a plain loop tests faster
+    // than a tree (a pair of two such bodies then skips the tree-against-tree pass too).
+    if (body.compound == nullptr) body.compound = std::make_unique<btCompoundShape>(false);
     btCompoundShape& compound = *body.compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     smallest = SmallestHalfSize(body.solids[0]->dims);
@@ -493,6 +495,9 @@ void PhysicsWorld::Impl::AddToWorld(WorldObject& object) {
   switch (object.kind) {
     case WorldObject::Kind::Body: {
       BodyRecord& body = *object.body;
+      // A kinematic body enters without pairing with the resting solids around it.
+      const int bits = body.rigid->getUserIndex();
+      body.rigid->setUserIndex(body.component->IsKinematic() ? bits & ~kBitDynamic : bits | kBitDynamic);
       world->addRigidBody(body.rigid.get(), group, mask);
       body.rigid->setUserIndex3(static_cast<int>(object.id));
       if (body.component->IsKinematic()) ApplyKinematic(body);
