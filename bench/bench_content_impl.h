@@ -5,8 +5,9 @@
 // The counter "per_object" is the time per object (seconds, inverted rate). The objects are
 // shaped as the game's props are (a body, a collider and a mesh on each group root, meshes on
 // its children) and the engine has the app's systems (app::AddModuleSystems, headless), so a
-// copy pays what it pays in the game: physics and render registration included. Links
-// tornado_modules.
+// copy pays what it pays in the game: physics and render registration included, and the
+// bodies and colliders taken into the physics world as the next step would (TakeIntoWorld).
+// Links tornado_modules.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,8 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "app/modules.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/raycast_hit.h"
 
 namespace bench_content {
 
@@ -99,6 +102,13 @@ inline std::string BenchTree(const std::string& top, int groups, int perGroup) {
   return root + R"(, "children": [)" + out + "]}";
 }
 
+// Makes the physics world take in what was made since its last step, as the next step's start
+// does: a ray cast brings the world up to date first.
+inline void TakeIntoWorld(engine::Engine& engine) {
+  engine::RaycastHit hit;
+  engine.GetSystem<engine::PhysicsWorld>()->Raycast({0, -10000, 0}, {0, -1, 0}, 0.001f, 0, hit);
+}
+
 struct BenchWorld {
   engine::TypeRegistry registry;
   std::unique_ptr<engine::Engine> engine;
@@ -150,6 +160,7 @@ inline void BM_CopyTemplate(benchmark::State& state) {
   }
   for (auto _ : state) {
     engine::SceneObject& copy = block->Instantiate();
+    bench_content::TakeIntoWorld(*world.engine);
     benchmark::DoNotOptimize(&copy);
     state.PauseTiming();
     world.engine->Destroy(copy);
@@ -178,6 +189,7 @@ inline void BM_LoadScene(benchmark::State& state) {
       state.SkipWithError("the benchmark scene did not load");
       return;
     }
+    bench_content::TakeIntoWorld(*world.engine);
     state.PauseTiming();
     world.engine->LoadScene("Empty");
     state.ResumeTiming();
