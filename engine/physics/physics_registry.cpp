@@ -423,9 +423,7 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& body) {
     shape = only.shape;
     smallest = SmallestHalfSize(only.dims);
   } else if (!body.solids.empty()) {
-    // Without its own box tree: bodies have a few members, which a plain loop tests faster
-    // than a tree (a pair of two such bodies then skips the tree-against-tree pass too).
-    if (body.compound == nullptr) body.compound = std::make_unique<btCompoundShape>(false);
+    if (body.compound == nullptr) body.compound = std::make_unique<btCompoundShape>();
     btCompoundShape& compound = *body.compound;
     while (compound.getNumChildShapes() > 0) compound.removeChildShapeByIndex(compound.getNumChildShapes() - 1);
     smallest = SmallestHalfSize(body.solids[0]->dims);
