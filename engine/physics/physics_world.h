@@ -21,10 +21,12 @@
 // two colliders named, never the rest of their bodies. A trigger pair reports an enter when
 // the shapes first overlap and stays "inside" until they separate; a solid pair needs a dynamic
 // body on one side (kinematic and static solids pass through each other silently) and reports
-// a begin once per touch. Reports lag dynamic motion by one step; a body that crosses a trigger
-// thinner than (speed * 0.02 s) in one step may pass it unseen (solids sweep fast bodies, so
-// walls hold them). Only components that override OnTriggerEnter/OnCollisionEnter when a pair
-// begins hear of it.
+// a begin once per touch. Two solids without a dynamic side are not even paired by the
+// broadphase, so resting props cost nothing per neighbour; a body turned dynamic pairs with
+// its neighbours in that same step. Reports lag dynamic motion by one step; a body that crosses
+// a trigger thinner than (speed * 0.02 s) in one step may pass it unseen (solids sweep fast
+// bodies, so walls hold them). Only components that override OnTriggerEnter/OnCollisionEnter
+// when a pair begins hear of it.
 //
 // Sleep: dynamic bodies sleep after resting 2 s (Rigidbody::SetSleepThreshold). Kinematic bodies
 // and static colliders are awake only while they move and for one step after, so that resting
