@@ -13,8 +13,8 @@
 //   BM_SceneReload      one iteration: LoadScene("Main") until the first frame of the new run
 //                       has built its level.
 //   BM_ReloadMemory     resident size after the 10th and the last of 1,000 reloads.
-//   BM_TumblingRagdolls range(0) shipped Persons fallen as ragdolls, tumbling down a slope; one
-//                       iteration is one physics step.
+//   BM_TumblingRagdolls range(0) shipped Persons fallen as ragdolls, tumbling down a slope; the
+//                       time is per physics step of their first 2 s.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +23,8 @@
 #include <numeric>
 #include <string>
 #include <vector>
+
+#include <btBulletDynamicsCommon.h>
 
 #include "bench/bench_game_run.h"
 #include "bench/bullet_mirror.h"
@@ -181,9 +183,11 @@ void BM_ReloadMemory(benchmark::State& state) {
   }
 }
 
-// range(0) shipped Persons on a slope, all fallen as ragdolls at once: their bones tumble down
-// and stay awake (sleeping is off), so every step pays for every bone and joint.
+// range(0) shipped Persons fallen as ragdolls at once, 1 m above a slope of 20 degrees: they
+// drop, hit it and tumble down it. One iteration times the first 2 s (100 steps) of a fresh
+// drop (made and destroyed outside the timing); the time shown is per step.
 void BM_TumblingRagdolls(benchmark::State& state) {
+  constexpr int kSteps = 100;
   const int count = static_cast<int>(state.range(0));
   engine::CaptureLog quiet;
   bench_game::GameRun run(false);
@@ -198,22 +202,35 @@ void BM_TumblingRagdolls(benchmark::State& state) {
   slope.transform().SetPosition({0, -0.5f, 0});
   slope.transform().SetRotation(glm::angleAxis(glm::radians(20.0f), glm::vec3(1, 0, 0)));
   slope.AddComponent<engine::BoxCollider>().SetSize({60, 1, 400});
-  std::vector<game::CharacterController*> ragdolls;
-  for (int i = 0; i < count; ++i) {
-    auto& copy = person->Instantiate();
-    copy.transform().SetPosition({static_cast<float>(i % 10) * 2.0f - 9.0f, 3.0f, static_cast<float>(i / 10) * 3.0f});
-    ragdolls.push_back(copy.GetComponent<game::CharacterController>());
-  }
-  engine.RunFrame(0.02);
-  for (auto* ragdoll : ragdolls) {
-    if (ragdoll != nullptr) ragdoll->ToggleRagdoll(true, true);
-  }
-  for (auto& body : engine.FindObjectsOfType<engine::Rigidbody>()) body->SetSleepThreshold(0.0f);
-  for (int i = 0; i < 25; ++i) engine.RunFrame(0.02);
   auto& physics = *engine.GetSystem<engine::PhysicsWorld>();
-  for (auto _ : state) engine.RunFrame(0.02);
-  state.counters["awake_bodies"] = physics.Stats().awakeBodies;
-  state.counters["joints"] = physics.Stats().joints;
+  double touching = 0;
+  for (auto _ : state) {
+    std::vector<engine::SceneObject*> people;
+    for (int i = 0; i < count; ++i) {
+      auto& copy = person->Instantiate();
+      copy.transform().SetPosition({static_cast<float>(i % 10) * 2.0f - 9.0f, 1.0f, static_cast<float>(i / 10) * 3.0f});
+      people.push_back(&copy);
+    }
+    engine.RunFrame(0.02);
+    for (auto* p : people) {
+      if (auto* ragdoll = p->GetComponent<game::CharacterController>()) ragdoll->ToggleRagdoll(true, true);
+    }
+    engine.RunFrame(0.02);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kSteps; ++i) engine.RunFrame(0.02);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count() / kSteps);
+    if (const btDiscreteDynamicsWorld* world = physics.BulletWorld()) {
+      const btDispatcher& dispatcher = *world->getDispatcher();
+      for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+        touching += const_cast<btDispatcher&>(dispatcher).getManifoldByIndexInternal(i)->getNumContacts() > 0 ? 1 : 0;
+      }
+    }
+    state.counters["awake_bodies"] = physics.Stats().awakeBodies;
+    state.counters["joints"] = physics.Stats().joints;
+    for (auto* p : people) engine.Destroy(*p);
+    engine.RunFrame(0.0);
+  }
+  state.counters["touching_pairs"] = touching / static_cast<double>(state.iterations());
 }
 
 }  // namespace
@@ -222,6 +239,6 @@ BENCHMARK(BM_GameFrame)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillis
 BENCHMARK(BM_LevelSimulation)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SceneReload)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReloadMemory)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond);
-BENCHMARK(BM_TumblingRagdolls)->Arg(1)->Arg(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TumblingRagdolls)->Arg(1)->Arg(30)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();
