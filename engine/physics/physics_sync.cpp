@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -25,6 +26,8 @@ constexpr float kTeleportDistance = 1.0f;
 constexpr float kTeleportAngle = 1.5707964f;  // radians
 
 const btVector3 kZero(0, 0, 0);
+
+float MaxAbs(const glm::vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const glm::quat& q) {
@@ -307,7 +310,12 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
   const glm::quat inverseBody = glm::inverse(bt.Rotation());
   const glm::vec3 localPosition = inverseBody * (position - bt.Position());
   const glm::quat localRotation = glm::normalize(inverseBody * rotation);
-  const bool moved = glm::length(localPosition - c.localPosition) > 1e-5f ||
+  // The offset is worked out from world poses, whose float rounding grows with the distance
+  // from the origin (about 1.5e-5 m at 100 m). Rounding taken for a move would wake the body
+  // after every pose it writes, and a ragdoll resting far out would never fall asleep.
+  const float reach = std::max({MaxAbs(position), MaxAbs(bt.Position()), 1.0f});
+  const float tolerance = 1e-5f + 8.0f * std::numeric_limits<float>::epsilon() * reach;
+  const bool moved = glm::length(localPosition - c.localPosition) > tolerance ||
                      std::abs(glm::dot(localRotation, c.localRotation)) < 0.99999f;
   if (!moved) return;
   if (c.childIndex < 0) {
