@@ -76,6 +76,7 @@ void PhysicsWorld::Impl::ApplyKinematic(BodyRecord& body) {
     r.setMassProps(body.component->Mass(), ToBullet(body.localInertia));
     r.updateInertiaTensor();
     r.setUserIndex(r.getUserIndex() | kBitDynamic);
+    PairWithNeighbours(body.world);
     ApplyGravity(body);
     if (body.world.inAwakeList) {
       std::erase(awake, &body.world);
@@ -333,10 +334,18 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
 
 void PhysicsWorld::Impl::SyncPoses() {
   if (Released()) return;
-  for (auto& body : bodies) {
-    if (body->world.inWorld) SyncBody(*body);
+  // Most records and transforms are cold and unchanged: this walk waits on memory, not on
+  // work, so the transform a few records ahead is fetched while this one is checked.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (i + kAhead < bodies.size()) __builtin_prefetch(bodies[i + kAhead]->transform);
+    if (i + 2 * kAhead < bodies.size()) __builtin_prefetch(bodies[i + 2 * kAhead].get());
+    BodyRecord& body = *bodies[i];
+    if (body.world.inWorld) SyncBody(body);
   }
   for (size_t i = 0; i < colliders.size(); ++i) {
+    if (i + kAhead < colliders.size()) __builtin_prefetch(colliders[i + kAhead]->transform);
+    if (i + 2 * kAhead < colliders.size()) __builtin_prefetch(colliders[i + 2 * kAhead].get());
     ColliderRecord& c = *colliders[i];
     if (c.attachDirty || c.directShape) continue;
     if (c.standalone != nullptr || (c.body != nullptr && c.body->world.inWorld)) SyncCollider(c);
@@ -376,9 +385,12 @@ void PhysicsWorld::Impl::WriteBackPoses() {
   }
   if (nested) {
     // Parents first: a parent's write moves its children, whose own writes must come after.
-    std::stable_sort(written.begin(), written.end(), [](const BodyRecord* a, const BodyRecord* b) {
-      return Depth(*a->transform) < Depth(*b->transform);
-    });
+    // Each depth is found once, not once per comparison.
+    depths.clear();
+    for (size_t i = 0; i < written.size(); ++i) depths.emplace_back(Depth(*written[i]->transform), written[i]);
+    std::stable_sort(depths.begin(), depths.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < written.size(); ++i) written[i] = depths[i].second;
   }
   for (BodyRecord* body : written) {
     const btTransform& x = body->rigid->getWorldTransform();
