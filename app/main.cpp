@@ -24,7 +24,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "app/content_location.h"
+#include "app/frame_stats.h"
 #include "app/modules.h"
+#include "app/moment_shots.h"
 #include "app/recording_run.h"
 #include "app/run_options.h"
 #include "app/window_loop.h"
@@ -53,10 +56,12 @@ struct Options {
   uint32_t seed = 0;
   std::string dataDir;
   std::string logFile;
-  std::string contentDir = TORNADO_CONTENT_DIR;
+  std::string contentDir;  // the installed content, else the source tree's (content_location.h)
   bool checkContent = false;
   std::string scene;       // empty: project.json's first scene
   std::string screenshot;  // empty: none
+  std::string shots;       // --shots DIR; empty: none
+  bool stats = false;      // --stats: frame times at quit
   std::string inputScript;  // empty: none
   bool listTypes = false;
   std::string format = "markdown";  // of --list-types: markdown or json
@@ -146,15 +151,23 @@ int Run(Options options) {
   if (!prefs) return Fail(kExitFaultyContent, "cannot open the preference store in " + dataDirectory.string());
 
   // The window outlives the engine: systems draw with its renderer until the engine is gone.
+  // Moment shots draw even headless: into an offscreen context, at fixed steps.
+  const bool shots = !options.shots.empty();
+  app::FrameStats frameStats;
   std::unique_ptr<app::WindowLoop> window;
-  if (!options.headless) {
+  if (!options.headless || shots) {
     std::string error;
-    // A screenshot needs no display: SDL's offscreen driver, unless SDL_VIDEODRIVER picks one.
+    // Pictures need no display: SDL's offscreen driver, unless SDL_VIDEODRIVER picks one.
+    const bool pictures = !options.screenshot.empty() || shots;  // --headless gets here only with --shots
     app::WindowOptions windowOptions;
     windowOptions.screenshotPath = options.screenshot;
-    windowOptions.offscreen = !options.screenshot.empty() && std::getenv("SDL_VIDEODRIVER") == nullptr;
+    windowOptions.fixedSteps = shots;
+    windowOptions.offscreen = pictures && std::getenv("SDL_VIDEODRIVER") == nullptr;
+    windowOptions.frameStats = options.stats ? &frameStats : nullptr;
     windowOptions.recorder = recorder.get();
     windowOptions.replay = replay.get();
+    // A window a player sees opens where it was left; pictures are always 540 x 960.
+    windowOptions.placementStore = pictures ? nullptr : prefs.get();
     window = app::WindowLoop::Open(windowOptions, error);
     if (!window) return Fail(kExitNoWindow, "cannot open a window: " + error);
   }
@@ -180,6 +193,8 @@ int Run(Options options) {
   }
 
   app::StartRunTools(engine, options.run);
+  app::MomentShots* momentShots =
+      shots ? &engine.AddSystem<app::MomentShots>(engine, window->renderer(), options.shots) : nullptr;
 
   content.InstallSceneLoader();  // faults are logged as errors, on standard error
   const std::string& firstScene = options.scene.empty() ? content.Project().firstScene : options.scene;
@@ -193,15 +208,21 @@ int Run(Options options) {
   if (window) {
     code = window->Run(engine, options.frames, gStopRequested);
   } else if (replay) {
-    app::RunHeadlessReplay(engine, *replay, options.frames, gStopRequested);
+    app::RunHeadlessReplay(engine, *replay, options.frames, gStopRequested, options.stats ? &frameStats : nullptr);
   } else {
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
+      const auto started = app::FrameStats::Clock::now();
       engine.RunFrame(engine::Time::kHeadlessFrame);  // exactly 1/60 s; never sleeps
+      if (options.stats) frameStats.Add(started);
       if (engine.QuitRequested() || gStopRequested) break;
     }
     engine.NotifyQuit();
   }
   if (recorder) recorder->Finish(engine.time().FrameCount());
+  if (momentShots != nullptr) {
+    std::printf("tornado: wrote %zu moment shots to %s\n", momentShots->written().size(), options.shots.c_str());
+  }
+  if (options.stats) std::printf("%s\n", frameStats.Summary().c_str());
   return code;
 }
 
@@ -209,6 +230,7 @@ int Run(Options options) {
 
 int main(int argc, char** argv) {
   Options options;
+  options.contentDir = app::DefaultContentDir(TORNADO_CONTENT_DIR).string();
   CLI::App cli{"Tornado: steer a tornado along the track and swallow everything on it.", "tornado"};
   cli.add_flag("--headless", options.headless, "Run without window, GL or audio; a frame is exactly 1/60 s");
   // A whole number of 0 or more that fits in 64 bits: a larger one would otherwise be taken
@@ -238,6 +260,13 @@ int main(int argc, char** argv) {
                  "Draw --frames N frames (default 1) of 1/60 s and write the last one to FILE as a PNG; "
                  "needs no display (SDL's offscreen driver, unless SDL_VIDEODRIVER is set)")
       ->type_name("FILE");
+  cli.add_option("--shots", options.shots,
+                 "Write a PNG to DIR (created when missing) at each moment of a run: start panel, first swallow, "
+                 "each growth, first hole, wall rising, spit, result shot, success or fail dialog; frames are "
+                 "exactly 1/60 s, and no display is needed, with or without --headless")
+      ->type_name("DIR");
+  cli.add_flag("--stats", options.stats,
+               "Print at quit one line of frame work times: median, 99th percentile, worst, frames over 16.7 ms");
   CLI::Option* listTypes = cli.add_flag(
       "--list-types", options.listTypes,
       "Print every component, asset and enum type content can name, with fields, defaults, events and methods");
@@ -272,6 +301,14 @@ int main(int argc, char** argv) {
       }
       if (options.frames < 0) options.frames = 1;
       if (options.frames == 0) return Fail(kExitBadArguments, "--screenshot needs at least one frame (--frames 1 or more)");
+    }
+    if (!options.shots.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(options.shots, ec);
+      if (ec || !std::filesystem::is_directory(options.shots)) {
+        return Fail(kExitBadArguments, fmt::format("--shots: cannot make the folder {}{}", options.shots,
+                                                   ec ? ": " + ec.message() : std::string()));
+      }
     }
     if (!options.run.report.empty()) {
       const std::filesystem::path folder = std::filesystem::absolute(options.run.report).parent_path();

@@ -4,6 +4,7 @@
 
 #include <span>
 
+#include "app/frame_stats.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -134,10 +135,12 @@ double ReplayPlayer::BeginFrame(engine::Engine& engine, bool keepDrawSize) {
 }
 
 void RunHeadlessReplay(engine::Engine& engine, ReplayPlayer& player, std::int64_t frames,
-                       const std::atomic<bool>& stop) {
+                       const std::atomic<bool>& stop, FrameStats* stats) {
   const std::int64_t last = frames < 0 ? player.EndFrame() : std::min(frames, player.EndFrame());
   while (engine.time().FrameCount() < last) {
+    const auto started = FrameStats::Clock::now();
     engine.RunFrame(player.BeginFrame(engine));
+    if (stats != nullptr) stats->Add(started);
     if (engine.QuitRequested() || stop) break;
   }
   engine.NotifyQuit();

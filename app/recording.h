@@ -33,6 +33,8 @@ class Time;
 
 namespace app {
 
+class FrameStats;
+
 class Recorder {
  public:
   // Null, with `error` saying why, when the file cannot be written.
@@ -89,8 +91,9 @@ class ReplayPlayer {
 };
 
 // The headless loop of a replay: frames until the recorded end, `frames` (when not negative),
-// the game's quit or `stop`; then the quit notification.
+// the game's quit or `stop`; then the quit notification. `stats` (may be null) is told each
+// frame's work time.
 void RunHeadlessReplay(engine::Engine& engine, ReplayPlayer& player, std::int64_t frames,
-                       const std::atomic<bool>& stop);
+                       const std::atomic<bool>& stop, FrameStats* stats = nullptr);
 
 }  // namespace app

@@ -25,7 +25,7 @@ constexpr size_t kMaxLineBytes = 1u << 20;
 constexpr size_t kMaxEventsPerFrame = 100'000;
 constexpr int kMaxScreenSide = 1 << 15;
 
-constexpr PlatformEventType kLastEventType = PlatformEventType::KeyUp;
+constexpr PlatformEventType kLastEventType = PlatformEventType::ControllerAxis;
 
 std::optional<PlatformEventType> EventTypeFromName(std::string_view name) {
   for (int i = 0; i <= static_cast<int>(kLastEventType); ++i) {

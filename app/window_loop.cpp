@@ -7,7 +7,10 @@
 
 #include <fmt/format.h>
 
+#include "app/frame_stats.h"
 #include "app/recording.h"
+#include "app/window_memory.h"
+#include "engine/core/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -28,6 +31,42 @@ struct WindowLoop::Impl {
   engine::render::Window window;
   engine::render::Renderer renderer;
   std::vector<engine::render::PlatformEvent> events;
+  WindowPlacement windowed;  // the size and place out of fullscreen, as last seen
+  // Frames after a toggle in which the window's size is not noted: the desktop may take a few
+  // frames to give the window back its own size.
+  static constexpr int kSettleFrames = 30;
+  int settling = 0;
+
+  // Toggles fullscreen on F11 or Alt+Enter among the frame's events.
+  void ToggleFullscreenOnRequest() {
+    using engine::render::Key;
+    for (const auto& event : events) {
+      if (event.type != engine::render::PlatformEventType::KeyDown || event.repeat) continue;
+      if (event.key == Key::F11 || (event.key == Key::Return && event.alt)) {
+        const bool on = !window.IsFullscreen();
+        if (!window.SetFullscreen(on)) {
+          engine::log::Warning(on ? "tornado: the window was refused fullscreen" : "tornado: the window cannot leave fullscreen");
+          continue;
+        }
+        // Back to the window's own size and place (not every desktop restores them).
+        if (!on) {
+          window.SetSize(windowed.size);
+          if (windowed.position) window.SetPosition(*windowed.position);
+        }
+        settling = kSettleFrames;
+      }
+    }
+  }
+  // Notes the window's size and place while it is a window: what the next launch opens at.
+  void NotePlacement() {
+    if (settling > 0) {
+      --settling;
+      return;
+    }
+    if (window.IsFullscreen()) return;
+    windowed.size = window.Size();
+    windowed.position = window.Position();
+  }
 };
 
 WindowLoop::WindowLoop(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -38,7 +77,16 @@ std::unique_ptr<WindowLoop> WindowLoop::Open(const WindowOptions& options, std::
   impl->options = options;
   engine::render::WindowSettings settings;  // 540 x 960 points, resizable, high DPI
   settings.offscreen = options.offscreen;
-  settings.vsync = options.screenshotPath.empty();
+  settings.vsync = options.screenshotPath.empty() && !options.fixedSteps;
+  if (options.placementStore != nullptr) {
+    std::string problem;
+    impl->windowed = LoadWindowPlacement(*options.placementStore, problem);
+    if (!problem.empty()) engine::log::Warning("tornado: " + problem);
+    settings.width = impl->windowed.size.x;
+    settings.height = impl->windowed.size.y;
+    settings.position = impl->windowed.position;
+    settings.fullscreen = impl->windowed.fullscreen;
+  }
   if (auto status = impl->window.Open(settings); !status) {
     error = status.Message();
     return nullptr;
@@ -65,6 +113,8 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
   using engine::render::PlatformEventType;
   Impl& w = *impl_;
   const bool screenshot = !w.options.screenshotPath.empty();
+  const bool fixedSteps = screenshot || w.options.fixedSteps;
+  FrameStats* stats = w.options.frameStats;
   Recorder* recorder = w.options.recorder;
   ReplayPlayer* replay = w.options.replay;
   if (replay != nullptr) frames = frames < 0 ? replay->EndFrame() : std::min(frames, replay->EndFrame());
@@ -85,6 +135,7 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
   double frameTime = engine::Time::kHeadlessFrame;
 
   for (int64_t frame = 0; frames < 0 || frame < frames;) {
+    const auto started = FrameStats::Clock::now();
     w.events.clear();
     w.window.PollEvents(w.events);
     bool quit = false;
@@ -108,6 +159,7 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
       engine.NotifyPause(paused);
       if (recorder != nullptr) recorder->NotePause(paused);
     }
+    if (replay == nullptr) w.ToggleFullscreenOnRequest();
     if (input != nullptr && replay == nullptr) input->Feed(w.events);
     if (quit || stop) break;
 
@@ -135,9 +187,11 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
                   static_cast<long long>(frame));
     }
     w.window.Present();
+    if (stats != nullptr) stats->Add(started);
+    if (w.options.placementStore != nullptr) w.NotePlacement();
     if (engine.QuitRequested()) break;
 
-    if (screenshot) {
+    if (fixedSteps) {
       frameTime = engine::Time::kHeadlessFrame;  // reproducible pictures: fixed steps, no waiting
     } else {
       // The next frame advances by this one's real length, so the game runs at the same speed
@@ -148,6 +202,12 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
     }
   }
   engine.NotifyQuit();
+  if (w.options.placementStore != nullptr) {
+    if (w.settling == 0) w.NotePlacement();
+    WindowPlacement placement = w.windowed;
+    placement.fullscreen = w.window.IsFullscreen();
+    SaveWindowPlacement(*w.options.placementStore, placement);
+  }
   return 0;
 }
 

@@ -22,8 +22,17 @@
 // app/recording.h.
 //
 // Screenshots (options.screenshotPath): `frames` frames are drawn, each exactly 1/60 s and
-// without waiting, and the last one is written as a PNG before it is shown. With
+// without waiting, and the last one is written as a PNG before it is shown. options.fixedSteps
+// runs every frame so without a screenshot (moment shots, app/moment_shots.h). With
 // options.offscreen the context is SDL's offscreen video driver on EGL: no display is needed.
+//
+// F11, or Enter with Alt held, toggles fullscreen (the desktop's size, borderless); not in a
+// replay. With options.placementStore the window opens at the size, place and fullscreen
+// state it had when the last run ended (app/window_memory.h), and stores them anew as the
+// loop ends.
+//
+// Frame times (options.frameStats): each frame's work, from its events to its swap, not the
+// wait for the next slot (app/frame_stats.h).
 
 #include <atomic>
 #include <cstdint>
@@ -34,6 +43,7 @@
 
 namespace engine {
 class Engine;
+class PreferenceStore;
 namespace render {
 class Renderer;
 }
@@ -41,12 +51,18 @@ class Renderer;
 
 namespace app {
 
+class FrameStats;
 class Recorder;
 class ReplayPlayer;
 
 struct WindowOptions {
   std::string screenshotPath;  // empty: no screenshot
   bool offscreen = false;      // SDL's offscreen driver (EGL) instead of a window on a display
+  bool fixedSteps = false;     // every frame exactly 1/60 s, without waiting (implied by a screenshot)
+  FrameStats* frameStats = nullptr;  // told each frame's work time; null: not measured
+  // Where the window's size, place and fullscreen state are kept between launches; null: the
+  // window opens at 540 x 960, centred, and nothing is kept. Must outlive the loop.
+  engine::PreferenceStore* placementStore = nullptr;
   engine::render::FrameLimiter::TimeSource clock;  // empty: the steady clock (tests drive their own)
   // Recording: told of every pause notification the loop makes.
   Recorder* recorder = nullptr;

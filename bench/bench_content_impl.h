@@ -1,9 +1,13 @@
 #pragma once
 // Benchmark bodies for the content module; bench_core.cpp registers them:
-//   BENCHMARK(BM_CopyTemplate)->Arg(100);   target: at most 2 us per copied object
-//   BENCHMARK(BM_LoadScene)->Arg(5000);     target: at most 5 us per loaded object
-// The counter "per_object" is the time per object (seconds, inverted rate). Links
-// engine_content.
+//   BENCHMARK(BM_CopyTemplate)->Arg(100);
+//   BENCHMARK(BM_LoadScene)->Arg(5000);
+// The counter "per_object" is the time per object (seconds, inverted rate). The objects are
+// shaped as the game's props are (a body, a collider and a mesh on each group root, meshes on
+// its children) and the engine has the app's systems (app::AddModuleSystems, headless), so a
+// copy pays what it pays in the game: physics and render registration included, and the
+// bodies and colliders taken into the physics world as the next step would (TakeIntoWorld).
+// Links tornado_modules.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +25,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "app/modules.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/raycast_hit.h"
 
 namespace bench_content {
 
@@ -56,14 +63,19 @@ class BenchLink : public engine::Component {
 
 // One object of a generated file: both components, references to `next` (a sibling path) and
 // to `up` (the parent's path).
-inline std::string BenchObject(const std::string& name, const std::string& next, const std::string& up, int index) {
+// A group root also carries a kinematic body and a box collider, every object a mesh.
+inline std::string BenchObject(const std::string& name, const std::string& next, const std::string& up, int index,
+                               bool body = false) {
   return fmt::format(
-      R"({{"name": "{0}", "position": [{3}, 0, {3}], "components": [)"
+      R"({{"name": "{0}", "position": [{3}, 0, {3}], "components": [{4})"
+      R"({{"type": "MeshRenderer", "fields": {{"mesh": "Box"}}}},)"
       R"({{"type": "BenchMover", "fields": {{"speed": 2.5, "direction": [0, 0, 1], "target": "{2}",)"
       R"( "next": {{"object": "{1}", "component": "BenchMover"}}}}}},)"
       R"({{"type": "BenchLink", "fields": {{"index": {3}, "peer": "{2}",)"
       R"( "onPing": [{{"object": "{1}", "component": "BenchLink", "method": "Ping"}}]}}}}]}})",
-      name, next, up, index);
+      name, next, up, index,
+      body ? R"({"type": "Rigidbody", "fields": {"isKinematic": true}}, {"type": "BoxCollider", "fields": {"size": [0.5, 0.5, 0.5]}},)"
+           : "");
 }
 
 // `groups` parents under `top` with `perGroup` children each; the JSON of the top object, or of
@@ -79,7 +91,8 @@ inline std::string BenchTree(const std::string& top, int groups, int perGroup) {
       const std::string next = fmt::format("{}/O{}", groupPath, (i + 1) % perGroup);
       children += (i ? "," : "") + BenchObject(fmt::format("O{}", i), next, groupPath, i);
     }
-    std::string object = BenchObject(group, fmt::format("{}G{}", prefix, (g + 1) % groups), top.empty() ? groupPath : top, g);
+    std::string object =
+        BenchObject(group, fmt::format("{}G{}", prefix, (g + 1) % groups), top.empty() ? groupPath : top, g, true);
     object.pop_back();  // reopen the object for its children
     out += (g ? "," : "") + object + R"(, "children": [)" + children + "]}";
   }
@@ -89,6 +102,13 @@ inline std::string BenchTree(const std::string& top, int groups, int perGroup) {
   return root + R"(, "children": [)" + out + "]}";
 }
 
+// Makes the physics world take in what was made since its last step, as the next step's start
+// does: a ray cast brings the world up to date first.
+inline void TakeIntoWorld(engine::Engine& engine) {
+  engine::RaycastHit hit;
+  engine.GetSystem<engine::PhysicsWorld>()->Raycast({0, -10000, 0}, {0, -1, 0}, 0.001f, 0, hit);
+}
+
 struct BenchWorld {
   engine::TypeRegistry registry;
   std::unique_ptr<engine::Engine> engine;
@@ -96,12 +116,21 @@ struct BenchWorld {
   std::filesystem::path root;
 
   explicit BenchWorld(const std::string& name) {
+    app::RegisterModuleTypes(registry);
     registry.AddComponent<BenchMover>();
     registry.AddComponent<BenchLink>();
     engine = std::make_unique<engine::Engine>();
     root = std::filesystem::temp_directory_path() / fmt::format("tornado-bench-{}-{}", name, getpid());
     std::filesystem::remove_all(root);
     content = &engine->AddSystem<engine::Content>(*engine, registry, root);
+    app::AddModuleSystems(app::AppContext{.engine = *engine,
+                                          .registry = registry,
+                                          .content = *content,
+                                          .prefs = nullptr,
+                                          .dataDirectory = root,
+                                          .headless = true,
+                                          .renderer = nullptr,
+                                          .configureServices = false});
   }
   ~BenchWorld() {
     engine.reset();
@@ -131,6 +160,7 @@ inline void BM_CopyTemplate(benchmark::State& state) {
   }
   for (auto _ : state) {
     engine::SceneObject& copy = block->Instantiate();
+    bench_content::TakeIntoWorld(*world.engine);
     benchmark::DoNotOptimize(&copy);
     state.PauseTiming();
     world.engine->Destroy(copy);
@@ -159,6 +189,7 @@ inline void BM_LoadScene(benchmark::State& state) {
       state.SkipWithError("the benchmark scene did not load");
       return;
     }
+    bench_content::TakeIntoWorld(*world.engine);
     state.PauseTiming();
     world.engine->LoadScene("Empty");
     state.ResumeTiming();

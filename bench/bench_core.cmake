@@ -1,1 +1,1 @@
-tornado_add_bench(bench_core SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench_core.cpp LIBS engine_core engine_content)
+tornado_add_bench(bench_core SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/bench_core.cpp LIBS tornado_modules)

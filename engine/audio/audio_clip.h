@@ -11,8 +11,14 @@
 // the device's format) is made while an audio device is open, at load or at the first play
 // after a device opened. With no device the clip still knows its length, so silent playback
 // lasts as long as audible playback would.
+//
+// A clip plays at another pitch from a resampled copy (PitchedChunk): faster and higher above 1,
+// slower and lower below it, as a tape played at another speed. Pitches are rounded to
+// kPitchStep and clamped to kMinPitch..kMaxPitch, so a rising streak of sounds shares a few
+// copies; each copy is made at its first play and kept with the clip.
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -26,6 +32,13 @@ namespace engine {
 
 class AudioClip {
  public:
+  static constexpr float kMinPitch = 0.25f;
+  static constexpr float kMaxPitch = 4.0f;
+  static constexpr float kPitchStep = 0.01f;
+  // `pitch` rounded to kPitchStep and clamped to kMinPitch..kMaxPitch; 1 for a pitch that is
+  // not a finite number.
+  static float RoundPitch(float pitch);
+
   // Null when the file is missing or is not a WAV file SDL can read; the error is logged
   // with the file named.
   [[nodiscard]] static std::shared_ptr<const AudioClip> Load(const std::filesystem::path& file);
@@ -51,6 +64,9 @@ class AudioClip {
   // The samples in the open mixer's format; null when no mixer is open, the clip has no file,
   // or the mixer could not load it (logged once).
   Mix_Chunk* MixerChunk() const;
+  // The samples resampled to play at RoundPitch(pitch) (MixerChunk itself at pitch 1); null as
+  // for MixerChunk, or when the file cannot be resampled (logged once; it then plays at pitch 1).
+  Mix_Chunk* PitchedChunk(float pitch) const;
 
  private:
   // What the file says; the content field "file" reads into it.
@@ -76,6 +92,10 @@ class AudioClip {
   mutable int chunkChannels_ = 0;
   mutable unsigned chunkFormat_ = 0;
   mutable bool chunkFailed_ = false;
+  // Resampled copies by pitch in kPitchStep units (100 = pitch 1), for the same mixer format.
+  mutable std::map<int, Mix_Chunk*> pitched_;
+  mutable bool pitchFailed_ = false;
+  void FreePitched() const;
 };
 
 }  // namespace engine

@@ -107,7 +107,8 @@ void AudioDevice::Close() {
   if (gMixerOwner == this) gMixerOwner = nullptr;
 }
 
-AudioDevice::VoiceId AudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop) {
+AudioDevice::VoiceId AudioDevice::Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop,
+                                       float pitch) {
   if (!clip || !(clip->length() > 0.0f)) return 0;
 
   // A free channel, or the one whose voice started first.
@@ -131,10 +132,11 @@ AudioDevice::VoiceId AudioDevice::Play(const std::shared_ptr<const AudioClip>& c
   channel.clip = clip;
   channel.loop = loop;
   channel.volume = ClampVolume(volume);
-  channel.endTime = engine_.time().UnscaledTime() + static_cast<double>(clip->length());
+  channel.pitch = AudioClip::RoundPitch(pitch);
+  channel.endTime = engine_.time().UnscaledTime() + static_cast<double>(clip->length() / channel.pitch);
   channel.mixing = false;
   if (open_) {
-    if (Mix_Chunk* chunk = clip->MixerChunk()) {
+    if (Mix_Chunk* chunk = clip->PitchedChunk(channel.pitch)) {
       const int mixerChannel = static_cast<int>(index);
       ApplyVolume(index);
       channel.mixing = Mix_PlayChannel(mixerChannel, chunk, loop ? -1 : 0) == mixerChannel;
@@ -157,6 +159,11 @@ void AudioDevice::SetVolume(VoiceId voice, float volume) {
 float AudioDevice::Volume(VoiceId voice) const {
   size_t index = 0;
   return FindVoice(voice, &index) != nullptr && Busy(index) ? channels_[index].volume : 0.0f;
+}
+
+float AudioDevice::Pitch(VoiceId voice) const {
+  size_t index = 0;
+  return FindVoice(voice, &index) != nullptr && Busy(index) ? channels_[index].pitch : 1.0f;
 }
 
 float AudioDevice::HeardVolume(VoiceId voice) const { return muted_ ? 0.0f : Volume(voice); }

@@ -47,14 +47,16 @@ class AudioDevice : public EngineSystem {
   const std::string& DriverName() const { return driver_; }
   int VoiceCapacity() const { return static_cast<int>(channels_.size()); }
 
-  // Starts the clip on a voice at `volume` (clamped to 0..1); 0 for a null clip or one with
-  // no length.
-  VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop);
+  // Starts the clip on a voice at `volume` (clamped to 0..1) and `pitch` (AudioClip::RoundPitch:
+  // 2 plays an octave up in half the time); 0 for a null clip or one with no length.
+  VoiceId Play(const std::shared_ptr<const AudioClip>& clip, float volume, bool loop, float pitch = 1.0f);
   void SetVolume(VoiceId voice, float volume);
   // The voice's own volume (0..1); 0 for a voice that has ended or never was.
   float Volume(VoiceId voice) const;
   // What the voice is heard at: its own volume, or 0 while the device is muted.
   float HeardVolume(VoiceId voice) const;
+  // The pitch the voice plays at; 1 for a voice that has ended or never was.
+  float Pitch(VoiceId voice) const;
   void SetMuted(bool muted);
   bool Muted() const { return muted_; }
   void Stop(VoiceId voice);
@@ -70,6 +72,7 @@ class AudioDevice : public EngineSystem {
     VoiceId voice = 0;
     std::shared_ptr<const AudioClip> clip;
     float volume = 0.0f;   // the voice's own, clamped to 0..1
+    float pitch = 1.0f;    // as rounded by AudioClip::RoundPitch
     double endTime = 0.0;  // unscaled time at which a silent, non-looping voice ends
     bool loop = false;
     bool mixing = false;  // the mixer plays it (otherwise it is only timed)

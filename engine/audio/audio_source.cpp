@@ -43,7 +43,7 @@ void AudioSource::Stop() {
   playing_->oneShots.clear();
 }
 
-void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale) {
+void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale, float pitch) {
   if (!clip) {
     log::Warning(Format("[AUDIO] {0}: PlayOneShot was given no clip", *this), this);
     return;
@@ -53,8 +53,18 @@ void AudioSource::PlayOneShot(const std::shared_ptr<const AudioClip>& clip, floa
   // Forget one-shots that have ended, so the list stays as long as what sounds.
   std::erase_if(playing_->oneShots, [&](const Sound& sound) { return !device->IsPlaying(sound.voice); });
   const float scale = std::isfinite(volumeScale) ? std::max(volumeScale, 0.0f) : 0.0f;
-  const auto voice = device->Play(clip, volume() * scale, false);
+  const auto voice = device->Play(clip, volume() * scale, false, pitch);
   if (voice != 0) playing_->oneShots.push_back({voice, scale});
+}
+
+std::vector<std::uint64_t> AudioSource::OneShotVoices() const {
+  std::vector<std::uint64_t> voices;
+  const AudioDevice* device = engine().GetSystem<AudioDevice>();
+  if (device == nullptr) return voices;
+  for (const Sound& sound : playing_->oneShots) {
+    if (device->IsPlaying(sound.voice)) voices.push_back(sound.voice);
+  }
+  return voices;
 }
 
 bool AudioSource::isPlaying() const { return PlayingCount() > 0; }

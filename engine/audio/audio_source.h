@@ -44,8 +44,11 @@ class AudioSource : public Component {
   void Play();
   // Stops the clip and every one-shot of this source.
   void Stop();
-  // Plays the clip once, on top of everything the source plays, at volume × volumeScale.
-  void PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale = 1.0f);
+  // Plays the clip once, on top of everything the source plays, at volume × volumeScale and at
+  // `pitch` (1 as recorded; AudioDevice::Play).
+  void PlayOneShot(const std::shared_ptr<const AudioClip>& clip, float volumeScale = 1.0f, float pitch = 1.0f);
+  // The voices of the one-shots now playing, oldest first (for a look at their pitch).
+  std::vector<std::uint64_t> OneShotVoices() const;
   // The source's clip or any of its one-shots sounds.
   bool isPlaying() const;
   // Sounds of this source now playing (its clip and one-shots).

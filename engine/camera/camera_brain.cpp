@@ -54,7 +54,7 @@ void CameraBrain::UpdateBrain(VirtualCamera* live, float dt) {
 }
 
 void CameraBrain::ApplyPose(const CameraPose& pose) {
-  transform().SetPositionAndRotation(pose.position, pose.rotation);
+  transform().SetPositionAndRotation(pose.position + shakeOffset_, pose.rotation);
   if (Camera* camera = GetComponent<Camera>()) camera->fieldOfView = pose.fieldOfView;
   output_ = pose;
   hasOutput_ = true;

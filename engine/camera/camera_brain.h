@@ -6,6 +6,9 @@
 // camera is. The first live camera it sees after it is enabled is cut to, not blended to. With
 // no live virtual camera the camera stays where it is.
 //
+// A shake offset (SetShakeOffset) moves the camera on top of the pose it is given, in world
+// units, without entering the pose itself: Output() and the start of a blend never include it.
+//
 // The brain runs in the camera system's OnLateUpdate (camera_system.h), after every component's
 // LateUpdate; an engine without a CameraSystem leaves its brains idle (a warning says so once).
 //
@@ -38,8 +41,12 @@ class CameraBrain : public Component {
   bool IsBlending() const { return blending_; }
   // Progress of the running blend in [0, 1] before easing; 1 when not blending.
   float BlendProgress() const;
-  // The pose the brain gave the camera last.
+  // The pose the brain gave the camera last, without the shake offset.
   const CameraPose& Output() const { return output_; }
+  // Added to the camera's position from the next pose on, until set again (zero: none). Whatever
+  // shakes the camera sets it every frame before the camera system's late update.
+  void SetShakeOffset(const glm::vec3& offset) { shakeOffset_ = offset; }
+  const glm::vec3& ShakeOffset() const { return shakeOffset_; }
 
   // One frame of dt seconds with `live` as the live virtual camera (the camera system calls it).
   void UpdateBrain(VirtualCamera* live, float dt);
@@ -59,6 +66,7 @@ class CameraBrain : public Component {
   CameraPose blendFrom_;
   float blendElapsed_ = 0.0f;
   float blendDuration_ = 0.0f;
+  glm::vec3 shakeOffset_{0.0f};
   bool warnedNoSystem_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/input/input.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 namespace engine {
@@ -117,6 +118,12 @@ bool Input::Apply(const PlatformEvent& event) {
       return true;
     case PlatformEventType::FingerUp:
       return ApplyPointerUp(false, event.fingerId, position);
+    case PlatformEventType::ControllerAxis:
+      // A stick is a level, not a transition: the last position of the frame counts.
+      if (event.button >= 0 && event.button < render::kControllerAxisCount && std::isfinite(event.x)) {
+        axes_[static_cast<size_t>(event.button)] = std::clamp(event.x, -1.0f, 1.0f);
+      }
+      return true;
     default:
       // Window and app events are the frame loop's business.
       return true;
@@ -262,6 +269,11 @@ const Input::ButtonState* Input::KeyState(Key key) const {
 bool Input::GetKey(Key key) const {
   const ButtonState* state = KeyState(key);
   return state != nullptr && state->held;
+}
+
+float Input::GetAxis(ControllerAxis axis) const {
+  const auto index = static_cast<size_t>(axis);
+  return index < axes_.size() ? axes_[index] : 0.0f;
 }
 
 bool Input::GetKeyDown(Key key) const {

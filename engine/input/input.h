@@ -9,6 +9,7 @@
 //   if (input.GetKeyDown(engine::Key::Space)) ...
 //   if (input.GetMouseButton(0)) ...            // the primary pointer; a touch counts
 //   for (auto& e : input.PointerEvents()) ...   // down / drag / up, in order
+//   float x = input.GetAxis(engine::ControllerAxis::LeftX);   // a game controller's left stick
 //
 // Events fed or pushed between frames, then the events of every source, are applied at the
 // start of the next frame (OnInput), in order. Every transition is visible for one whole
@@ -17,6 +18,7 @@
 // frame, so a quick tap still reads as held for one frame and released in the next.
 // Key repeats, a press of a key already held and a release of one not held are ignored.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,6 +66,11 @@ class Input : public EngineSystem {
   bool GetMouseButton(int button) const;
   bool GetMouseButtonDown(int button) const;
   bool GetMouseButtonUp(int button) const;
+
+  // A game controller's axis where it last was reported: -1 to 1 for the sticks, 0 to 1 for
+  // the triggers (0 when no controller said otherwise). With several controllers, the last one
+  // moved.
+  float GetAxis(ControllerAxis axis) const;
 
   const PointerState& primaryPointer() const { return primary_; }
   // Where the mouse last was (pixels, origin bottom-left).
@@ -124,6 +131,7 @@ class Input : public EngineSystem {
   bool primaryIsMouse_ = false;
   std::vector<Touch> touches_;
   glm::vec2 mousePosition_{0.0f};
+  std::array<float, render::kControllerAxisCount> axes_{};
   std::vector<PointerEvent> pointerEvents_;
   std::vector<ChannelId> changed_;
 };

@@ -6,7 +6,7 @@
 namespace engine {
 namespace {
 
-constexpr std::array<std::pair<Key, std::string_view>, 8> kKeyNames{{
+constexpr std::array<std::pair<Key, std::string_view>, 11> kKeyNames{{
     {Key::Space, "Space"},
     {Key::LeftShift, "LeftShift"},
     {Key::Escape, "Escape"},
@@ -15,6 +15,9 @@ constexpr std::array<std::pair<Key, std::string_view>, 8> kKeyNames{{
     {Key::Up, "Up"},
     {Key::Down, "Down"},
     {Key::Return, "Return"},
+    {Key::A, "A"},
+    {Key::D, "D"},
+    {Key::F11, "F11"},
 }};
 
 }  // namespace

@@ -11,6 +11,7 @@
 namespace engine {
 
 using Key = render::Key;
+using ControllerAxis = render::ControllerAxis;
 
 std::string_view KeyName(Key key);
 // The key with this exact name, or nothing.

@@ -52,4 +52,12 @@ PlatformEvent FingerUp(std::int64_t fingerId, float x, float y) {
 PlatformEvent KeyDown(render::Key key) { return KeyEvent(PlatformEventType::KeyDown, key); }
 PlatformEvent KeyUp(render::Key key) { return KeyEvent(PlatformEventType::KeyUp, key); }
 
+PlatformEvent ControllerAxis(render::ControllerAxis axis, float position) {
+  PlatformEvent event;
+  event.type = PlatformEventType::ControllerAxis;
+  event.button = static_cast<int>(axis);
+  event.x = position;
+  return event;
+}
+
 }  // namespace engine::synthetic

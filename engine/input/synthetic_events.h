@@ -25,4 +25,7 @@ render::PlatformEvent FingerUp(std::int64_t fingerId, float x, float y);
 render::PlatformEvent KeyDown(render::Key key);
 render::PlatformEvent KeyUp(render::Key key);
 
+// A game controller's axis at `position` (-1 to 1).
+render::PlatformEvent ControllerAxis(render::ControllerAxis axis, float position);
+
 }  // namespace engine::synthetic

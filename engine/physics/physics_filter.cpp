@@ -81,6 +81,25 @@ void PhysicsWorld::Impl::IgnoreChanged(ColliderRecord& a, ColliderRecord& b) {
   WakeObject(*ob);
 }
 
+void PhysicsWorld::Impl::PairWithNeighbours(WorldObject& object) {
+  if (!object.inWorld || Released()) return;
+  // The broadphase makes pairs only when a box moves; a body that turns dynamic in place has
+  // not moved, so its box is tested against both trees here (through the pair filter).
+  struct Visit final : btDbvt::ICollide {
+    btOverlappingPairCache* pairs = nullptr;
+    btDbvtProxy* self = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+      auto* other = static_cast<btDbvtProxy*>(leaf->data);
+      if (other != self) pairs->addOverlappingPair(self, other);
+    }
+  } visit;
+  visit.pairs = broadphase->getOverlappingPairCache();
+  visit.self = static_cast<btDbvtProxy*>(object.object->getBroadphaseHandle());
+  if (visit.self == nullptr || visit.self->leaf == nullptr) return;
+  const btDbvtVolume volume = visit.self->leaf->volume;
+  for (btDbvt& set : broadphase->m_sets) set.collideTV(set.m_root, volume, visit);
+}
+
 void PhysicsWorld::Impl::WakePartners(WorldObject& object, bool dropContacts) {
   if (!object.inWorld || Released()) return;
   struct Visit final : btOverlapCallback {

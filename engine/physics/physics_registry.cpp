@@ -493,6 +493,9 @@ void PhysicsWorld::Impl::AddToWorld(WorldObject& object) {
   switch (object.kind) {
     case WorldObject::Kind::Body: {
       BodyRecord& body = *object.body;
+      // A kinematic body enters without pairing with the resting solids around it.
+      const int bits = body.rigid->getUserIndex();
+      body.rigid->setUserIndex(body.component->IsKinematic() ? bits & ~kBitDynamic : bits | kBitDynamic);
       world->addRigidBody(body.rigid.get(), group, mask);
       body.rigid->setUserIndex3(static_cast<int>(object.id));
       if (body.component->IsKinematic()) ApplyKinematic(body);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <btBulletDynamicsCommon.h>
 
@@ -25,6 +26,8 @@ constexpr float kTeleportDistance = 1.0f;
 constexpr float kTeleportAngle = 1.5707964f;  // radians
 
 const btVector3 kZero(0, 0, 0);
+
+float MaxAbs(const glm::vec3& v) { return std::max({std::abs(v.x), std::abs(v.y), std::abs(v.z)}); }
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 bool Finite(const glm::quat& q) {
@@ -73,6 +76,7 @@ void PhysicsWorld::Impl::ApplyKinematic(BodyRecord& body) {
     r.setMassProps(body.component->Mass(), ToBullet(body.localInertia));
     r.updateInertiaTensor();
     r.setUserIndex(r.getUserIndex() | kBitDynamic);
+    PairWithNeighbours(body.world);
     ApplyGravity(body);
     if (body.world.inAwakeList) {
       std::erase(awake, &body.world);
@@ -306,7 +310,12 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
   const glm::quat inverseBody = glm::inverse(bt.Rotation());
   const glm::vec3 localPosition = inverseBody * (position - bt.Position());
   const glm::quat localRotation = glm::normalize(inverseBody * rotation);
-  const bool moved = glm::length(localPosition - c.localPosition) > 1e-5f ||
+  // The offset is worked out from world poses, whose float rounding grows with the distance
+  // from the origin (about 1.5e-5 m at 100 m). Rounding taken for a move would wake the body
+  // after every pose it writes, and a ragdoll resting far out would never fall asleep.
+  const float reach = std::max({MaxAbs(position), MaxAbs(bt.Position()), 1.0f});
+  const float tolerance = 1e-5f + 8.0f * std::numeric_limits<float>::epsilon() * reach;
+  const bool moved = glm::length(localPosition - c.localPosition) > tolerance ||
                      std::abs(glm::dot(localRotation, c.localRotation)) < 0.99999f;
   if (!moved) return;
   if (c.childIndex < 0) {
@@ -325,10 +334,18 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
 
 void PhysicsWorld::Impl::SyncPoses() {
   if (Released()) return;
-  for (auto& body : bodies) {
-    if (body->world.inWorld) SyncBody(*body);
+  // Most records and transforms are cold and unchanged: this walk waits on memory, not on
+  // work, so the transform a few records ahead is fetched while this one is checked.
+  constexpr size_t kAhead = 8;
+  for (size_t i = 0; i < bodies.size(); ++i) {
+    if (i + kAhead < bodies.size()) __builtin_prefetch(bodies[i + kAhead]->transform);
+    if (i + 2 * kAhead < bodies.size()) __builtin_prefetch(bodies[i + 2 * kAhead].get());
+    BodyRecord& body = *bodies[i];
+    if (body.world.inWorld) SyncBody(body);
   }
   for (size_t i = 0; i < colliders.size(); ++i) {
+    if (i + kAhead < colliders.size()) __builtin_prefetch(colliders[i + kAhead]->transform);
+    if (i + 2 * kAhead < colliders.size()) __builtin_prefetch(colliders[i + 2 * kAhead].get());
     ColliderRecord& c = *colliders[i];
     if (c.attachDirty || c.directShape) continue;
     if (c.standalone != nullptr || (c.body != nullptr && c.body->world.inWorld)) SyncCollider(c);
@@ -368,9 +385,12 @@ void PhysicsWorld::Impl::WriteBackPoses() {
   }
   if (nested) {
     // Parents first: a parent's write moves its children, whose own writes must come after.
-    std::stable_sort(written.begin(), written.end(), [](const BodyRecord* a, const BodyRecord* b) {
-      return Depth(*a->transform) < Depth(*b->transform);
-    });
+    // Each depth is found once, not once per comparison.
+    depths.clear();
+    for (size_t i = 0; i < written.size(); ++i) depths.emplace_back(Depth(*written[i]->transform), written[i]);
+    std::stable_sort(depths.begin(), depths.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t i = 0; i < written.size(); ++i) written[i] = depths[i].second;
   }
   for (BodyRecord* body : written) {
     const btTransform& x = body->rigid->getWorldTransform();

@@ -44,13 +44,18 @@ bool PairActsNow(const btCollisionObject& a, const btCollisionObject& b) {
   return (bits & (kBitTrigger | kBitDynamic)) != 0;
 }
 
-// Replaces the broadphase's group/mask test, so it repeats it, then applies PairMayTouch.
+// Replaces the broadphase's group/mask test, so it repeats it, then applies PairMayTouch and
+// PairActsNow: resting kinematic and static solids never pair with each other, so that a
+// level's thousands of props at rest cost the broadphase nothing per step. A pair that stops
+// acting (its dynamic side turned kinematic) is dropped by the dispatcher's walk; one that
+// starts acting is found by PairWithNeighbours when the body turns dynamic.
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
     if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) return false;
-    return PairMayTouch(*static_cast<const btCollisionObject*>(p0->m_clientObject),
-                        *static_cast<const btCollisionObject*>(p1->m_clientObject));
+    const auto& a = *static_cast<const btCollisionObject*>(p0->m_clientObject);
+    const auto& b = *static_cast<const btCollisionObject*>(p1->m_clientObject);
+    return PairMayTouch(a, b) && PairActsNow(a, b);
   }
 };
 
@@ -61,6 +66,26 @@ class PairDispatcher final : public btCollisionDispatcher {
  public:
   PairDispatcher(btCollisionConfiguration* configuration, PhysicsWorld::Impl& impl)
       : btCollisionDispatcher(configuration), impl_(impl) {}
+
+  // Bullet's walk over every pair, which also drops the pairs that no longer act (see
+  // PairFilter): removing the pair being visited is what the walk's return value is for.
+  void dispatchAllCollisionPairs(btOverlappingPairCache* pairs, const btDispatcherInfo& info,
+                                 btDispatcher*) override {
+    struct Walk final : btOverlapCallback {
+      PairDispatcher* self = nullptr;
+      const btDispatcherInfo* info = nullptr;
+      bool processOverlap(btBroadphasePair& pair) override {
+        const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (!PairActsNow(a, b)) return true;
+        self->getNearCallback()(pair, *self, *info);
+        return false;
+      }
+    } walk;
+    walk.self = this;
+    walk.info = &info;
+    pairs->processAllOverlappingPairs(&walk, this, info);
+  }
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
     if (!PairActsNow(*a, *b)) return false;
@@ -437,11 +462,14 @@ PhysicsStats PhysicsWorld::Stats() const {
   stats.joints = impl_->activeJoints;
   stats.objectsAdded = impl_->objectsAdded;
   stats.steps = impl_->steps;
+  if (!impl_->Released()) stats.broadphasePairs = impl_->broadphase->getOverlappingPairCache()->getNumOverlappingPairs();
   for (const auto& body : impl_->bodies) {
     if (body->world.inWorld && !body->component->IsKinematic() && body->rigid->isActive()) ++stats.awakeBodies;
   }
   return stats;
 }
+
+const btDiscreteDynamicsWorld* PhysicsWorld::BulletWorld() const { return impl_->world.get(); }
 
 void PhysicsWorld::OnPhysicsStep() { impl_->Step(); }
 

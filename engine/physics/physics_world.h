@@ -21,10 +21,12 @@
 // two colliders named, never the rest of their bodies. A trigger pair reports an enter when
 // the shapes first overlap and stays "inside" until they separate; a solid pair needs a dynamic
 // body on one side (kinematic and static solids pass through each other silently) and reports
-// a begin once per touch. Reports lag dynamic motion by one step; a body that crosses a trigger
-// thinner than (speed * 0.02 s) in one step may pass it unseen (solids sweep fast bodies, so
-// walls hold them). Only components that override OnTriggerEnter/OnCollisionEnter when a pair
-// begins hear of it.
+// a begin once per touch. Two solids without a dynamic side are not even paired by the
+// broadphase, so resting props cost nothing per neighbour; a body turned dynamic pairs with
+// its neighbours in that same step. Reports lag dynamic motion by one step; a body that crosses
+// a trigger thinner than (speed * 0.02 s) in one step may pass it unseen (solids sweep fast
+// bodies, so walls hold them). Only components that override OnTriggerEnter/OnCollisionEnter
+// when a pair begins hear of it.
 //
 // Sleep: dynamic bodies sleep after resting 2 s (Rigidbody::SetSleepThreshold). Kinematic bodies
 // and static colliders are awake only while they move and for one step after, so that resting
@@ -42,6 +44,8 @@
 #include "engine/physics/physics_settings.h"
 #include "engine/physics/raycast_hit.h"
 
+class btDiscreteDynamicsWorld;
+
 namespace engine {
 
 class CharacterJoint;
@@ -55,6 +59,7 @@ struct PhysicsStats {
   int worldObjects = 0;     // Bullet objects in the world
   int joints = 0;           // joints acting in the world
   int awakeBodies = 0;      // dynamic bodies in the world that are not asleep
+  int broadphasePairs = 0;  // pairs of objects whose boxes overlap, kept by Bullet's broadphase
   int64_t objectsAdded = 0; // Bullet objects ever added to the world
   int64_t steps = 0;
 };
@@ -93,6 +98,9 @@ class PhysicsWorld final : public EngineSystem {
                RaycastHit& hit);
 
   PhysicsStats Stats() const;
+  // The Bullet world, for benchmarks that step a copy of the same bodies on Bullet alone; null
+  // after shutdown. Read it between steps; never change it.
+  const btDiscreteDynamicsWorld* BulletWorld() const;
 
   // EngineSystem
   void OnPhysicsStep() override;

@@ -239,6 +239,9 @@ struct PhysicsWorld::Impl {
   // Wakes every object paired with this one; with dropContacts, also drops their contact
   // algorithms, so that Bullet pairs their shapes afresh (through the filters) at the next step.
   void WakePartners(detail::WorldObject& object, bool dropContacts);
+  // Makes the pairs of a body that turned dynamic with the objects its box overlaps (resting
+  // solids that did not pair with it while it was kinematic).
+  void PairWithNeighbours(detail::WorldObject& object);
   void TryMakeJoint(detail::JointRecord& joint);
   void BreakJoint(detail::JointRecord& joint);
   void JointSettingsChanged(detail::JointRecord& joint);
@@ -311,6 +314,7 @@ struct PhysicsWorld::Impl {
   std::vector<detail::WorldObject*> awake;  // kinematic bodies and standalone colliders awake by a move
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after the next shape rebuild
   std::vector<detail::BodyRecord*> written;  // scratch for WriteBackPoses
+  std::vector<std::pair<int, detail::BodyRecord*>> depths;  // the same, with their depths
   std::vector<btCollisionObject*> resized;   // objects whose shape changed size in place
   bool structureDirty = true;
   uint32_t nextObjectId = 1;

@@ -1,6 +1,9 @@
 #include "engine/render/window.h"
 
 #include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <vector>
 #include <epoxy/gl.h>
 
 #include <fmt/format.h>
@@ -27,6 +30,7 @@ const char* ToName(PlatformEventType type) {
     case PlatformEventType::FingerUp: return "FingerUp";
     case PlatformEventType::KeyDown: return "KeyDown";
     case PlatformEventType::KeyUp: return "KeyUp";
+    case PlatformEventType::ControllerAxis: return "ControllerAxis";
   }
   return "?";
 }
@@ -37,6 +41,8 @@ struct Window::Impl {
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
   bool videoInitialised = false;
+  bool controllersInitialised = false;
+  std::vector<SDL_GameController*> controllers;  // the game controllers plugged in
   bool offscreen = false;
   std::string description;
   GLsync lastFrame = nullptr;  // fence after the previous frame's commands
@@ -46,6 +52,10 @@ struct Window::Impl {
   void Release() {
     if (lastFrame != nullptr && context != nullptr && SDL_GL_GetCurrentContext() == context) glDeleteSync(lastFrame);
     lastFrame = nullptr;
+    for (SDL_GameController* controller : controllers) SDL_GameControllerClose(controller);
+    controllers.clear();
+    if (controllersInitialised) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    controllersInitialised = false;
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     if (videoInitialised) SDL_QuitSubSystem(SDL_INIT_VIDEO);
@@ -95,6 +105,10 @@ bool MapKey(SDL_Keycode code, Key& key) {
     case SDLK_UP: key = Key::Up; return true;
     case SDLK_DOWN: key = Key::Down; return true;
     case SDLK_RETURN: key = Key::Return; return true;
+    case SDLK_KP_ENTER: key = Key::Return; return true;
+    case SDLK_a: key = Key::A; return true;
+    case SDLK_d: key = Key::D; return true;
+    case SDLK_F11: key = Key::F11; return true;
     default: return false;
   }
 }
@@ -106,6 +120,22 @@ int MapButton(Uint8 button) {
     case SDL_BUTTON_MIDDLE: return 2;
     default: return static_cast<int>(button) - 1;
   }
+}
+
+// True when a window of `size` at `place` keeps the grip of its top edge on a display: a place
+// remembered from a monitor since unplugged, or above the screen, must not open the window
+// where its title bar cannot be reached.
+bool OnSomeDisplay(glm::ivec2 place, glm::ivec2 size) {
+  constexpr int kGrip = 48;  // points of the top edge that must be on a display
+  const SDL_Rect top{place.x, place.y, std::max(size.x, 1), kGrip};
+  for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+    SDL_Rect bounds;
+    SDL_Rect common;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    const bool topOnDisplay = place.y >= bounds.y && SDL_IntersectRect(&top, &bounds, &common) == SDL_TRUE;
+    if (topOnDisplay && common.w >= kGrip && common.h >= kGrip) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -139,14 +169,20 @@ Status Window::Open(const WindowSettings& settings) {
     log::Warning(fmt::format("[RENDER] Offscreen rendering asked for, but the video subsystem already runs on '{}'", driverName));
   }
 
+  // Game controllers are a nicety: without their subsystem the game is played by pointer and keys.
+  impl->controllersInitialised = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+  if (!impl->controllersInitialised) log::Warning(fmt::format("[RENDER] No game controllers: {}", SDL_GetError()));
+
   Uint32 flags = SDL_WINDOW_OPENGL;
+  if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (settings.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (settings.highDpi) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
   if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
 
   SetContextAttributes();
-  impl->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  settings.width, settings.height, flags);
+  glm::ivec2 place(SDL_WINDOWPOS_CENTERED);
+  if (settings.position && OnSomeDisplay(*settings.position, {settings.width, settings.height})) place = *settings.position;
+  impl->window = SDL_CreateWindow(settings.title.c_str(), place.x, place.y, settings.width, settings.height, flags);
   if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
   if (!impl->window) {
     return Status::Failure(fmt::format("[RENDER] Cannot create a {}x{} window on video driver '{}': {}",
@@ -246,6 +282,32 @@ void Window::PollEvents(std::vector<PlatformEvent>& out) {
         if (!MapKey(e.key.keysym.sym, ev.key)) continue;
         ev.type = e.type == SDL_KEYDOWN ? PlatformEventType::KeyDown : PlatformEventType::KeyUp;
         ev.repeat = e.key.repeat != 0;
+        ev.alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+        break;
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* controller = SDL_GameControllerOpen(e.cdevice.which)) {
+          impl_->controllers.push_back(controller);
+        }
+        continue;
+      case SDL_CONTROLLERDEVICEREMOVED: {
+        SDL_GameController* gone = SDL_GameControllerFromInstanceID(e.cdevice.which);
+        if (gone == nullptr) continue;
+        std::erase(impl_->controllers, gone);
+        SDL_GameControllerClose(gone);
+        // Its stick lets go: nothing keeps steering with a controller that is gone.
+        for (int axis = 0; axis < kControllerAxisCount; ++axis) {
+          PlatformEvent zero = ev;
+          zero.type = PlatformEventType::ControllerAxis;
+          zero.button = axis;
+          out.push_back(zero);
+        }
+        continue;
+      }
+      case SDL_CONTROLLERAXISMOTION:
+        if (static_cast<int>(e.caxis.axis) >= kControllerAxisCount) continue;
+        ev.type = PlatformEventType::ControllerAxis;
+        ev.button = e.caxis.axis;
+        ev.x = std::max(-1.0f, static_cast<float>(e.caxis.value) / 32767.0f);
         break;
       default: continue;
     }
@@ -282,6 +344,29 @@ bool Window::SetVSync(bool on) {
 
 void Window::SetTitle(const std::string& title) {
   if (impl_) SDL_SetWindowTitle(impl_->window, title.c_str());
+}
+
+bool Window::SetFullscreen(bool on) {
+  if (!impl_) return false;
+  return SDL_SetWindowFullscreen(impl_->window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0;
+}
+
+bool Window::IsFullscreen() const {
+  return impl_ && (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_FULLSCREEN) != 0;
+}
+
+glm::ivec2 Window::Position() const {
+  glm::ivec2 place(0);
+  if (impl_) SDL_GetWindowPosition(impl_->window, &place.x, &place.y);
+  return place;
+}
+
+void Window::SetSize(glm::ivec2 size) {
+  if (impl_) SDL_SetWindowSize(impl_->window, size.x, size.y);
+}
+
+void Window::SetPosition(glm::ivec2 place) {
+  if (impl_) SDL_SetWindowPosition(impl_->window, place.x, place.y);
 }
 
 glm::ivec2 Window::Size() const {

@@ -8,6 +8,7 @@
 //   while (running) { for (auto& e : window.PollEvents()) ...; draw; window.Present(); }
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,9 @@ struct WindowSettings {
   std::string title = "Tornado";
   int width = 540;   // in window points; the drawable may be larger on high-DPI screens
   int height = 960;
+  // The window's top-left corner in desktop points; none, or a place on no display: centred.
+  std::optional<glm::ivec2> position;
+  bool fullscreen = false;  // the desktop's size, borderless
   bool resizable = true;
   bool highDpi = true;
   bool vsync = true;
@@ -66,7 +70,14 @@ class Window {
   bool SetVSync(bool on);
   void SetTitle(const std::string& title);
 
+  // Fullscreen at the desktop's size, borderless, or back to the window; false when refused.
+  bool SetFullscreen(bool on);
+  bool IsFullscreen() const;
+
   glm::ivec2 Size() const;          // window points
+  glm::ivec2 Position() const;      // the top-left corner, desktop points
+  void SetSize(glm::ivec2 size);
+  void SetPosition(glm::ivec2 place);
   glm::ivec2 DrawableSize() const;  // pixels: the size to render at
   bool IsOffscreen() const;
   // "OpenGL 4.5 (Core Profile) Mesa 22.3.6 on llvmpipe (...), video driver offscreen"

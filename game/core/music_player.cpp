@@ -1,6 +1,7 @@
 #include "game/core/music_player.h"
 
 #include <string>
+#include <utility>
 
 #include "engine/audio/audio_clip.h"
 #include "engine/audio/audio_source.h"
@@ -41,12 +42,14 @@ void MusicPlayer::UpdateDictionary() {
   }
 }
 
-void MusicPlayer::PlayOneShot(std::string index) {
+void MusicPlayer::PlayOneShot(std::string index) { PlayOneShotAtPitch(std::move(index), 1.0f); }
+
+void MusicPlayer::PlayOneShotAtPitch(std::string index, float pitch) {
   const auto found = _clipDictionary->find(index);
   if (found == _clipDictionary->end()) {
     throw engine::ScriptError(engine::Format("{0}: no clip named \"{1}\" to play", *this, index));
   }
-  (*_audioSource)->PlayOneShot(audioClips.at(static_cast<size_t>(found->second)), 1.0f);
+  (*_audioSource)->PlayOneShot(audioClips.at(static_cast<size_t>(found->second)), 1.0f, pitch);
 }
 
 void MusicPlayer::SetVolume(bool x) { (*_audioSource)->SetVolume(x ? volume : 0.0f); }

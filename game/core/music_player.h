@@ -52,6 +52,8 @@ class MusicPlayer : public engine::Component {
   void UpdateDictionary();
   // Plays the clip named `index` once on the source, over whatever it already plays.
   void PlayOneShot(std::string index);
+  // The same at `pitch` (1 as recorded; a rising streak of swallows plays higher).
+  void PlayOneShotAtPitch(std::string index, float pitch);
   // The source's volume: `volume` when x is true, 0 when false.
   void SetVolume(bool x);
 

@@ -1,9 +1,11 @@
 #include "game/props/prop.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/content/type_builder.h"
 #include "engine/core/engine.h"
@@ -132,7 +134,13 @@ engine::Routine Prop::FadeOut() {
     co_await engine::NextFrame();
     elapsed += engine().time().DeltaTime();
   }
-  if (LevelManager* manager = ReportTarget()) manager->handleConsumedObject(*this);
+  if (LevelManager* manager = ReportTarget()) {
+    manager->handleConsumedObject(*this);
+  } else {
+    // Nothing takes it in (a spawned prop): it goes with the fade, rather than drifting on,
+    // shrunk out of sight, as an awake body under the Top.
+    object().SetActive(false);
+  }
 }
 
 void Prop::ForceFadeOut() { StartRoutine(FadeOut()); }
@@ -166,8 +174,38 @@ void Prop::PostSpit() {
   if (engine::Rigidbody* body = Rigidbody()) {
     body->SetIsKinematic(false);
     body->SetUseGravity(true);
+    StartRoutine(SettleOnWall());
   }
   SetLayerByName(kPropLayer);
+}
+
+engine::Routine Prop::SettleOnWall() {
+  const engine::Ref<engine::Rigidbody> body(Rigidbody());
+  const float landing = body->Position().y;
+  const int windowSteps = static_cast<int>(std::lround(kRestTime / engine::Time::kFixedDeltaTime));
+  glm::vec3 position = body->Position();
+  glm::quat rotation = body->Rotation();
+  for (int step = 1;; ++step) {
+    co_await engine::NextPhysicsStep();
+    // Something else has taken the body over (a new spit, a level reset): leave it be.
+    if (!body || body->IsKinematic()) co_return;
+    const glm::vec3 now = body->Position();
+    if (now.y < landing - kFallLimit) {
+      object().SetActive(false);
+      co_return;
+    }
+    if (step % windowSteps != 0) continue;
+    // Judged by where the body got to, not by its speed: a prop wedged in the heap chatters
+    // at up to 0.4 m/s while it stays within a centimetre.
+    const glm::quat turned = body->Rotation();
+    const float turn = 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(turned, rotation))));
+    if (glm::length(now - position) < kRestDrift && turn < kRestTurn) {
+      body->SetIsKinematic(true);
+      co_return;
+    }
+    position = now;
+    rotation = turned;
+  }
 }
 
 // ---- Contacts and triggers ---------------------------------------------------------------------

@@ -7,17 +7,21 @@
 //
 // Runs: Start (records the original scale); GetSuckedIn once per physics step, from SetParent
 //   until the fade-out starts or ForceFall; FadeOut once per frame until it reports the prop
-//   consumed; OnCollisionEnter and OnTriggerEnter inside the physics step's reports.
+//   consumed; SettleOnWall once per physics step from PostSpit until the prop rests or falls
+//   away; OnCollisionEnter and OnTriggerEnter inside the physics step's reports.
 // Touches: its own body (kinematic and gravity flags, position, velocity), collider and layer
-//   ("Prop", "SpatProp"); its object's parent (the tornado's Top during the fade-out); the
+//   ("Prop", "SpatProp"); its object's parent (the tornado's Top during the fade-out) and
+//   active flag (cleared by the fade-out of an unowned prop and for a landed one fallen off); the
 //   bodies of the props it touches (AfterCollision); the physics world's ignored pairs (holes);
 //   the level manager through owner->owner (handleSuckedObject, handleConsumedObject).
 // Ends: the suck-in ends when the fade-out starts, on ForceFall, or with the object; the
-//   fade-out when it reports the prop consumed, or with the object (the game manager
-//   deactivates a consumed prop).
+//   fade-out when it reports the prop consumed (the game manager deactivates a consumed prop)
+//   or deactivates an unowned one, or with the object; SettleOnWall when the landed prop turns
+//   kinematic at rest or is deactivated after falling off, or with the object.
 // Faults: the fade-out and ForceFall use the tornado stored by SetParent: on a prop never
-//   taken they raise a script error. A prop without an owning level reports nothing; after its
-//   fade-out it stays, shrunk, under the tornado's Top.
+//   taken they raise a script error. A prop without an owning level (a spawned one) reports
+//   nothing; its fade-out ends by deactivating its object, as the game manager does with a
+//   consumed prop.
 
 #include <cstdint>
 #include <memory>
@@ -76,7 +80,7 @@ class Prop : public CollectableObject {
   virtual void Activate();
   // Shows the prop again in its original pose, without physics, on layer "SpatProp".
   virtual void PrepareForSpit();
-  // Gives the prop back to physics on layer "Prop".
+  // Gives the prop back to physics on layer "Prop" and starts SettleOnWall.
   virtual void PostSpit();
   virtual void PreFadeOut() {}
   // Base: makes the body non-kinematic. `col` may be an empty report.
@@ -99,6 +103,19 @@ class Prop : public CollectableObject {
   engine::Routine GetSuckedIn();
   // The fade-out into the tornado's Top: one step per frame (the first inside the start call).
   engine::Routine FadeOut();
+  // A landed prop that has moved less than kRestDrift and turned less than kRestTurn over
+  // kRestTime turns kinematic where it lies; one that falls kFallLimit below its landing
+  // height (off the track) is deactivated. Ends early when something else makes the body
+  // kinematic.
+  engine::Routine SettleOnWall();
+
+  // A heap of props on the steps never stops by itself: solver jitter lets its bodies creep
+  // and chatter where they are wedged, and one that moves keeps the whole touching heap
+  // awake. These stop a prop at rest, never one that is sliding, falling or tumbling.
+  static constexpr float kRestTime = 0.5f;    // s
+  static constexpr float kRestDrift = 0.05f;  // m
+  static constexpr float kRestTurn = 0.1f;    // rad
+  static constexpr float kFallLimit = 20.0f;  // m
 
   void Start() override;
   void OnCollisionEnter(const engine::Collision& collision) override;

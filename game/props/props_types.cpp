@@ -10,6 +10,7 @@
 #include "game/props/prop.h"
 #include "game/props/random_spawner.h"
 #include "game/props/tornado.h"
+#include "game/props/tornado_look.h"
 #include "game/props/vehicle.h"
 
 namespace game {
@@ -23,6 +24,7 @@ void RegisterPropsTypes(engine::TypeRegistry& registry) {
   registry.AddComponent<CharacterController>();
   registry.AddComponent<RandomSpawner>();
   registry.AddComponent<Tornado>();
+  registry.AddComponent<TornadoLook>();
   registry.AddComponent<EndBlock>();
   registry.AddComponent<EndWallStackBlock>();
 }

@@ -13,6 +13,7 @@
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/sprite.h"
 #include "game/core/game_manager.h"
+#include "game/core/motion_setting.h"
 #include "game/ui/dialog_factory.h"
 
 namespace game {
@@ -29,11 +30,13 @@ void SettingsDialog::Describe(engine::TypeBuilder<SettingsDialog>& type) {
   type.Field("insideBgr", &SettingsDialog::insideBgr)
       .Field("hapticToggle", &SettingsDialog::hapticToggle)
       .Field("soundToggle", &SettingsDialog::soundToggle)
+      .Field("motionToggle", &SettingsDialog::motionToggle)
       .Field("toggleImages", &SettingsDialog::toggleImages)
       .Field("tweenDuration", &SettingsDialog::tweenDuration)
       .Method("updateToggleImages", &SettingsDialog::updateToggleImages)
       .Method("onSoundClick", &SettingsDialog::onSoundClick)
       .Method("onHapticClick", &SettingsDialog::onHapticClick)
+      .Method("onMotionClick", &SettingsDialog::onMotionClick)
       .Method("onCloseClick", &SettingsDialog::onCloseClick)
       .Method("hideClass", &SettingsDialog::hideClass);
 }
@@ -63,6 +66,7 @@ void SettingsDialog::updateToggleImages() {
   const GameManager& manager = LiveManager(*this);
   SetPicture(hapticToggle, manager.isHapticOn);
   SetPicture(soundToggle, manager.isSoundOn);
+  if (motionToggle) SetPicture(motionToggle, MotionSetting::ReduceMotion(engine()));
 }
 
 void SettingsDialog::onSoundClick() {
@@ -75,6 +79,12 @@ void SettingsDialog::onHapticClick() {
   GameManager& manager = LiveManager(*this);
   manager.isHapticOn = !manager.isHapticOn;
   SetPicture(hapticToggle, manager.isHapticOn);
+}
+
+void SettingsDialog::onMotionClick() {
+  const bool reduce = !MotionSetting::ReduceMotion(engine());
+  MotionSetting::SetReduceMotion(engine(), reduce);
+  if (motionToggle) SetPicture(motionToggle, reduce);
 }
 
 void SettingsDialog::onCloseClick() { hideClass(); }

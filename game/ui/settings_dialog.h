@@ -1,8 +1,10 @@
 #pragma once
-// SettingsDialog: the panel with the sound and haptics switches. Each switch is a button whose
-// image shows whether its setting is on (toggleImages[0]) or off (toggleImages[1]); a press
-// flips the game manager's isSoundOn or isHapticOn and the picture. The settings are not
-// stored: they last as long as the game manager. Template "SettingsDialog" under the scene
+// SettingsDialog: the panel with the sound and haptics switches, and the "Reduce motion" switch
+// when its template has one. Each switch is a button whose image shows whether its setting is
+// on (toggleImages[0]) or off (toggleImages[1]); a press flips the game manager's isSoundOn or
+// isHapticOn, or the stored reduce-motion choice (motion_setting.h), and the picture. Sound and
+// haptics are not stored: they last as long as the game manager. Reduce motion is stored at
+// once: an accessibility choice holds across runs and launches. Template "SettingsDialog" under the scene
 // object "UICanvas", copy named "SettingsDialog".
 //
 // While it is open the game is paused (time scale 0), so the run neither starts nor goes on
@@ -11,7 +13,8 @@
 // Runs:    showClass pauses the game, sets the panel to 0.9 and starts the pop-in (to 1 over
 //          `tweenDuration`, out-back); Start sets both pictures (before the first drawn frame);
 //          hideClass starts the pop-out (to 0 over `tweenDuration`, in-back).
-// Touches: GameManager::instance's isSoundOn and isHapticOn; the images on the two switches;
+// Touches: GameManager::instance's isSoundOn and isHapticOn; the preference store's reduce-motion
+//          key; the images on the switches;
 //          the engine's time scale (0 while open, then back to what it was).
 // Ends:    the pop-out's completion resumes the game, invokes `actionClass(true)` when set and
 //          destroys the dialog's object; a second hideClass is ignored. Destroyed any other way
@@ -49,6 +52,7 @@ class SettingsDialog : public engine::Component {
   engine::Ref<engine::ui::RectTransform> insideBgr;
   engine::Ref<engine::ui::Button> hapticToggle;
   engine::Ref<engine::ui::Button> soundToggle;
+  engine::Ref<engine::ui::Button> motionToggle;  // "Reduce motion"; may be unset
   // [0] the picture for on, [1] for off; both switches use them.
   std::vector<std::shared_ptr<const engine::ui::Sprite>> toggleImages;
   float tweenDuration = 0.3f;  // seconds of the pop-in and of the pop-out
@@ -62,10 +66,11 @@ class SettingsDialog : public engine::Component {
 
   // Pauses the game and starts the pop-in; returns this dialog.
   engine::Ref<SettingsDialog> showClass();
-  // Both pictures from the current settings: haptics first, then sound.
+  // The pictures from the current settings: haptics first, then sound, then reduce motion.
   void updateToggleImages();
   void onSoundClick();
   void onHapticClick();
+  void onMotionClick();
   // hideClass.
   void onCloseClick();
   // Pops out, then resumes the game, invokes actionClass(true) when set and destroys the

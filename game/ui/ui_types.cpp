@@ -3,6 +3,7 @@
 #include "game/core/game_types.h"
 #include "game/ui/end_game_dialog.h"
 #include "game/ui/fail_dialog.h"
+#include "game/ui/game_hud.h"
 #include "game/ui/hud_dialog.h"
 #include "game/ui/level_start_dialog.h"
 #include "game/ui/scene_transition.h"
@@ -25,6 +26,7 @@ void RegisterUiTypes(engine::TypeRegistry& registry) {
   registry.AddComponent<SettingsDialog>();
   registry.AddComponent<SettingsButton>();
   registry.AddComponent<TabController>();
+  registry.AddComponent<GameHud>();
 }
 
 }  // namespace game

@@ -1,8 +1,9 @@
 // The shipped game played headless by the steering bot (tornado --bot), from a fresh data
-// directory each time: three levels won in a row, the doubled reward, the same run twice, and
-// the money kept whole when the game is stopped or killed around the success dialog's pay-out.
-// About 5 s in a release build on this machine (each level is about 1,200 to 1,750 frames of
-// well under a millisecond).
+// directory each time: three levels won in a row with the end wall asleep by each press, the
+// doubled reward, the same run twice, and the money kept whole when the game is stopped or
+// killed around the success dialog's pay-out.
+// About 50 s in a release build on this machine (the first level is about 1,700 frames, the
+// second and third about 3,000 each, of 0.5 to 3 ms; all_levels_test plays every level).
 
 #include <fcntl.h>
 #include <signal.h>
@@ -83,10 +84,11 @@ std::string Comparable(std::string log, const std::string& folder) {
   return log;
 }
 
+// The bot waits 5 s on each success dialog: by its press every body on the end wall is asleep.
 TEST_F(BotRunTest, ThreeLevelsInARowAreWonAndEveryStarIsPaid) {
-  ASSERT_EQ(Launch("three", "--bot --runs 3"), 0) << Slurp(root / "three" / "err.txt");
+  ASSERT_EQ(Launch("three", "--bot --runs 3 --bot-linger 300"), 0) << Slurp(root / "three" / "err.txt");
   const Json report = Report("three");
-  EXPECT_EQ(report["levelCount"], 3);
+  EXPECT_EQ(report["levelCount"], 10);
   ASSERT_EQ(report["runs"].size(), 3u) << report.dump(2);
   int paid = 0;
   for (int i = 0; i < 3; ++i) {
@@ -101,6 +103,7 @@ TEST_F(BotRunTest, ThreeLevelsInARowAreWonAndEveryStarIsPaid) {
     paid += run["stars"].get<int>();
     EXPECT_EQ(run["moneyAfter"], paid);
     EXPECT_EQ(run["stages"][0]["stage"], 0);
+    EXPECT_EQ(run["awakeBodies"], 0);
   }
   const fs::path data = root / "three" / "data";
   EXPECT_EQ(StoredInt(data, "tavo-current-level"), 3);
@@ -110,7 +113,8 @@ TEST_F(BotRunTest, ThreeLevelsInARowAreWonAndEveryStarIsPaid) {
   const std::string log = Log("three");
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
   size_t at = 0;
-  for (const char* level : {"77", "108", "143"}) {
+  // The prop counts of Level1 to Level3 as make_levels.py writes them.
+  for (const char* level : {"318", "630", "669"}) {
     for (const std::string& line : {std::string("[PROP COUNT] ") + level, std::string("[BLOCK COUNT]"),
                                    std::string("[BLOCK ENTER] Disabling the block"), std::string("Wall created"),
                                    std::string("Spitting "), std::string(" positions on "), std::string("[INDEX] 1"),
@@ -149,10 +153,12 @@ void Edit(const fs::path& file, const std::string& from, const std::string& to) 
 }
 
 TEST_F(BotRunTest, ARunLostToAHoleIsReportedAsFailedAndTheBotPlaysTheLevelAgain) {
-  // A tornado held to the middle of the lane, where the first level has a hole that ends the run.
+  // A tornado held to the middle of the lane, with the third level (the first with holes, one
+  // of them in the middle) played first: its hole ends the run.
   const fs::path content = root / "content";
   fs::copy(fs::path(TORNADO_SOURCE_DIR) / "content", content, fs::copy_options::recursive);
   Edit(content / "scenes" / "Main.json", "\"xLimit\": 4", "\"xLimit\": 0");
+  Edit(content / "scenes" / "Main.json", "\"templates/Levels/Level1\", \"templates/Levels/Level2\", ", "");
   Edit(content / "assets" / "Configs.json", "\"HoleInstaKill\": false", "\"HoleInstaKill\": true");
   ASSERT_EQ(Launch("fail", "--bot --runs 1 --content '" + content.string() + "'"), 0)
       << Slurp(root / "fail" / "err.txt");
@@ -163,8 +169,8 @@ TEST_F(BotRunTest, ARunLostToAHoleIsReportedAsFailedAndTheBotPlaysTheLevelAgain)
   const std::string log = Log("fail");
   EXPECT_NE(log.find("[BOT] Pressing CloseButton on the FailDialog"), std::string::npos) << log;
   EXPECT_EQ(StoredInt(root / "fail" / "data", "tavo-current-level"), 0);
-  // The reload builds the first level again.
-  EXPECT_NE(log.find("[PROP COUNT] 77", log.find("[BOT] Pressing CloseButton")), std::string::npos) << log;
+  // The reload builds the same level again (Level3's prop count).
+  EXPECT_NE(log.find("[PROP COUNT] 669", log.find("[BOT] Pressing CloseButton")), std::string::npos) << log;
 }
 
 // The frame of the bot's press on the success dialog, from its log line.
@@ -236,7 +242,7 @@ TEST_F(BotRunTest, StoppedOrKilledAroundThePayOutTheMoneyIsBeforeOrAfterAndTheLe
     ASSERT_TRUE(WIFSIGNALED(status)) << "the game ended before the kill, " << delayMs << " ms after the press";
     // The report is whole whenever the process stops: at most the run that ended is listed.
     const Json killed = Json::parse(Slurp(report));
-    EXPECT_EQ(killed["levelCount"], 3);
+    EXPECT_EQ(killed["levelCount"], 10);
     EXPECT_LE(killed["runs"].size(), 1u);
     check(dir / "data", "killed " + std::to_string(delayMs) + " ms after the press");
   }

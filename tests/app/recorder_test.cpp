@@ -2,6 +2,8 @@
 // tells them comes back, frame for frame, through the file's lines.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -59,7 +61,7 @@ std::string Slurp(const std::filesystem::path& file) {
 }
 
 TEST(Recorder, WhatAWindowedLoopToldItReplaysFrameForFrame) {
-  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / "recorder-test.jsonl";
+  const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / ("recorder-test-" + std::to_string(getpid()) + ".jsonl");
   std::vector<std::string> live;
   {
     tests::TestContext app;

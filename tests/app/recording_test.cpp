@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -52,7 +53,8 @@ class RecordingTest : public testing::Test {
  protected:
   void SetUp() override {
     dir = fs::path(testing::TempDir()) /
-          ("recording-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()));
+          ("recording-" + std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+           std::to_string(getpid()));  // other checkouts on this machine run the same tests
     fs::remove_all(dir);
     fs::create_directories(dir);
     // "Yes" on the consent popup, a press held from frame 200 that starts the run, and drags
@@ -63,6 +65,10 @@ class RecordingTest : public testing::Test {
       {"frame": 260, "type": "drag", "x": 330, "y": 300}, {"frame": 300, "type": "drag", "x": 360, "y": 310},
       {"frame": 420, "type": "drag", "x": 240, "y": 300}, {"frame": 480, "type": "drag", "x": 180, "y": 290},
       {"frame": 700, "type": "up", "x": 180, "y": 290}]})";
+  }
+
+  void TearDown() override {
+    if (!HasFailure()) fs::remove_all(dir);
   }
 
   // Runs the binary with `arguments` on the data folder `data` (made fresh), logging to
@@ -97,6 +103,8 @@ class RecordingTest : public testing::Test {
     auto rows = StoreRows(dir / data / "prefs.sqlite");
     EXPECT_EQ(rows.erase("tavo-prepopup-show-date"), 1u);
     EXPECT_EQ(rows.erase("tavo-sdk-session-time"), 1u);
+    // Where a window was left is the app's, not the run's: a headless replay has no window.
+    std::erase_if(rows, [](const auto& row) { return row.first.starts_with("tornado-app-window-"); });
     return rows;
   }
 

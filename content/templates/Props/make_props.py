@@ -22,6 +22,11 @@ MATERIALS = {
     "Dark": [0.18, 0.18, 0.22, 1], "Red": [0.88, 0.24, 0.22, 1], "Blue": [0.3, 0.55, 0.92, 1],
     "Yellow": [0.99, 0.8, 0.2, 1], "Wood": [0.76, 0.55, 0.33, 1], "Brick": [0.8, 0.45, 0.36, 1],
     "Roof": [0.45, 0.24, 0.26, 1], "Green": [0.25, 0.6, 0.35, 1], "Skin": [0.98, 0.82, 0.68, 1],
+    "DarkGreen": [0.16, 0.4, 0.24, 1], "LeafLight": [0.5, 0.78, 0.36, 1], "Glass": [0.55, 0.78, 0.95, 1],
+    "Autumn": [0.93, 0.5, 0.18, 1], "AutumnDark": [0.78, 0.3, 0.16, 1], "Hay": [0.93, 0.8, 0.42, 1],
+    "Teal": [0.2, 0.65, 0.68, 1], "Cream": [0.96, 0.9, 0.76, 1], "Sky": [0.62, 0.8, 0.93, 1],
+    "Mint": [0.6, 0.88, 0.74, 1], "RoofGrey": [0.38, 0.4, 0.46, 1], "BlueDark": [0.2, 0.38, 0.7, 1],
+    "Purple": [0.6, 0.4, 0.85, 1], "Pink": [0.96, 0.56, 0.7, 1],
     "WallBlock": [1, 1, 1, 1],
     # The tornado's inner funnel and its dust ring (scene "Main").
     "FunnelInner": [0.74, 0.77, 0.84, 0.65], "Dust": [0.78, 0.74, 0.68, 0.45],
@@ -53,7 +58,19 @@ def wheels(half_width, length, radius, y=None):
             for tag, sx, sz in (("FL", -1, 1), ("FR", 1, 1), ("BL", -1, -1), ("BR", 1, -1))]
 
 
-def prop(name, size, collider_size, parts, comment, kind="Prop", fields=None):
+def cast_one_shadow(parts, caster):
+    """Only `caster` (a part's name; the first part when None) drops a blob shadow: one soft
+    shadow per prop reads cleaner than one per part and costs one blend instead of many."""
+    caster = caster or parts[0]["name"]
+    for p in parts:
+        for c in p.get("components", []):
+            if c["type"] == "MeshRenderer":
+                c["fields"]["castShadows"] = p["name"] == caster
+    return parts
+
+
+def prop(name, size, collider_size, parts, comment, kind="Prop", fields=None, shadow=None):
+    parts = cast_one_shadow(parts, shadow)
     collider = {"size": [round(v, 3) for v in collider_size], "center": [0, round(collider_size[1] / 2, 3), 0]}
     return comment, {
         "name": name, "layer": "Prop",
@@ -66,12 +83,12 @@ def prop(name, size, collider_size, parts, comment, kind="Prop", fields=None):
     }
 
 
-def vehicle(name, size, collider_size, parts, comment, static=False):
+def vehicle(name, size, collider_size, parts, comment, static=False, shadow=None):
     """A prop that drives along its "Forward" marker (at its nose, facing +z) once activated,
     unless it is static."""
     marker = {"name": "Forward", "position": [0, round(collider_size[1] / 2, 3), round(collider_size[2] / 2, 3)]}
     return prop(name, size, collider_size, parts + [marker], comment, kind="Vehicle",
-                fields={"_static": static, "_forwardTransform": name + "/Forward"})
+                fields={"_static": static, "_forwardTransform": name + "/Forward"}, shadow=shadow)
 
 
 # ---- People: a ragdoll of eleven bones under the pelvis, each bone's origin at its joint.
@@ -109,11 +126,12 @@ for side, sx in (("L", -1), ("R", 1)):
     ]
 
 
-def person():
+def person(name="Person", shirt="Red", trousers="Blue", comment="a passer-by"):
+    tint = {"Red": shirt, "Blue": trousers}
     paths = {}
     nodes = {}
-    for name, parent, position, collider, mass, joint, visuals in BONES:
-        paths[name] = (paths[parent] + "/" if parent else "Person/") + name
+    for bone, parent, position, collider, mass, joint, visuals in BONES:
+        paths[bone] = (paths[parent] + "/" if parent else name + "/") + bone
         components = [{"type": "Rigidbody", "fields": {"mass": mass, "isKinematic": True, "angularDrag": 0.85}},
                       collider]
         if joint:
@@ -122,21 +140,25 @@ def person():
                 "connectedBody": {"object": paths[parent], "component": "Rigidbody"},
                 "axis": list(axis), "swingAxis": list(swing), "lowTwistLimit": -twist, "highTwistLimit": twist,
                 "swing1Limit": swing1, "swing2Limit": swing2}})
-        node = {"name": name, "layer": "Prop", "position": list(position), "components": components,
-                "children": [part("Mesh" if i == 0 else "Mesh %d" % i, *v) for i, v in enumerate(visuals)]}
-        nodes[name] = node
+        meshes = [part("Mesh" if i == 0 else "Mesh %d" % i, m, tint.get(c, c), *rest)
+                  for i, (m, c, *rest) in enumerate(visuals)]
+        # The body's trunk alone drops the person's shadow.
+        cast_one_shadow(meshes, "Mesh" if bone == "Spine" else "none")
+        node = {"name": bone, "layer": "Prop", "position": list(position), "components": components,
+                "children": meshes}
+        nodes[bone] = node
         if parent:
             nodes[parent]["children"].append(node)
     animator = {"type": "AnimationController", "fields": {
-        "target": "Person/Pelvis",
+        "target": name + "/Pelvis",
         # Standing still costs nothing: the bones sleep until the person is scared.
         "states": [{"name": "Idle", "bob": 0},
                    {"name": "Scared", "bob": 0.05, "bobFrequency": 5, "shake": 0.05, "shakeFrequency": 12,
                     "lean": -12, "duration": 0.4, "next": "Running"},
                    {"name": "Running", "bob": 0.06, "bobFrequency": 3.2, "lean": 14}],
         "transitions": [{"trigger": "Scare", "from": "", "to": "Scared"}]}}
-    return "a passer-by: a ragdoll that stands, scares, runs and falls", {
-        "name": "Person", "layer": "Prop",
+    return comment + ": a ragdoll that stands, scares, runs and falls", {
+        "name": name, "layer": "Prop",
         "components": [
             # The person's own collider: a trigger around the standing body that the tornado's
             # range and the props' trigger rule meet; the bones carry the solid colliders.
@@ -144,13 +166,59 @@ def person():
                                                    "center": [0, 0.85, 0]}},
             animator,
             {"type": "CharacterController", "fields": {
-                "_ragdollParent": "Person/Pelvis",
-                "_animator": {"object": "Person", "component": "AnimationController"}}},
+                "_ragdollParent": name + "/Pelvis",
+                "_animator": {"object": name, "component": "AnimationController"}}},
             {"type": "People", "fields": {"_config": CONFIG, "_size": 0,
-                                          "_charController": {"object": "Person", "component": "CharacterController"}}},
+                                          "_charController": {"object": name, "component": "CharacterController"}}},
         ],
         "children": [nodes["Pelvis"]],
     }
+
+
+def car(name, body, comment):
+    return vehicle(name, 1, (0.95, 1.05, 1.9), [
+        part("Body", "Box", body, (0, 0.42, 0), (0.95, 0.44, 1.9)),
+        part("Cabin", "Box", body, (0, 0.8, -0.12), (0.86, 0.36, 1.05)),
+        part("Glass", "Box", "Glass", (0, 0.8, -0.12), (0.88, 0.26, 0.95)),
+        part("Bumper F", "Box", "Dark", (0, 0.26, 0.96), (0.97, 0.12, 0.06)),
+        part("Bumper B", "Box", "Dark", (0, 0.26, -0.96), (0.97, 0.12, 0.06)),
+        part("Light L", "Box", "Yellow", (-0.32, 0.45, 0.96), (0.18, 0.1, 0.03)),
+        part("Light R", "Box", "Yellow", (0.32, 0.45, 0.96), (0.18, 0.1, 0.03)),
+    ] + wheels(0.45, 1.9, 0.2), comment)
+
+
+def house(name, walls, roof, comment):
+    return prop(name, 4, (3.2, 4.4, 3.2), [
+        part("Walls", "Box", walls, (0, 1.3, 0), (3.2, 2.6, 3.2)),
+        # A pitched roof: two slabs leaning on each other, and the gables under them.
+        part("Roof L", "Box", roof, (-0.85, 3.25, 0), (2.05, 0.16, 3.5), rotation=[0, 0, 38]),
+        part("Roof R", "Box", roof, (0.85, 3.25, 0), (2.05, 0.16, 3.5), rotation=[0, 0, -38]),
+        part("Gable", "Box", walls, (0, 3.05, 0), (1.7, 0.9, 3.1), rotation=[0, 0, 0]),
+        part("Chimney", "Box", "Brick", (0.9, 3.8, -0.6), (0.35, 0.8, 0.35)),
+        part("Door", "Box", "Wood", (0, 0.6, 1.61), (0.7, 1.2, 0.04)),
+        part("Window L", "Box", "Glass", (-0.9, 1.6, 1.61), (0.6, 0.6, 0.04)),
+        part("Window R", "Box", "Glass", (0.9, 1.6, 1.61), (0.6, 0.6, 0.04)),
+        part("Window S", "Box", "Glass", (1.61, 1.6, 0), (0.04, 0.6, 0.8)),
+        part("Window S2", "Box", "Glass", (-1.61, 1.6, 0), (0.04, 0.6, 0.8)),
+    ], comment)
+
+
+def shop(name, walls, awning, comment):
+    return prop(name, 4, (3.6, 4.2, 3.0), [
+        part("Walls", "Box", walls, (0, 2.0, 0), (3.6, 4.0, 3.0)),
+        part("Parapet", "Box", "White", (0, 4.08, 0), (3.7, 0.16, 3.1)),
+        part("Shop Window", "Box", "Glass", (0, 1.1, 1.51), (2.8, 1.4, 0.04)),
+        part("Awning", "Box", awning, (0, 2.05, 1.8), (3.2, 0.1, 0.7), rotation=[-18, 0, 0]),
+        part("Sign", "Box", "White", (0, 2.55, 1.52), (2.4, 0.4, 0.04)),
+        part("Window L", "Box", "Glass", (-1.0, 3.2, 1.51), (0.8, 0.7, 0.04)),
+        part("Window R", "Box", "Glass", (1.0, 3.2, 1.51), (0.8, 0.7, 0.04)),
+    ], comment)
+
+
+# Passers-by in a few outfits, so that a crowd reads as people rather than copies.
+PEOPLE = [person(), person("PersonGreen", "Green", "Dark", "a passer-by in green"),
+          person("PersonYellow", "Yellow", "Blue", "a passer-by in yellow"),
+          person("PersonPurple", "Purple", "Dark", "a passer-by in purple")]
 
 
 PROPS = [
@@ -163,16 +231,37 @@ PROPS = [
     prop("Bin", 0, (0.6, 0.9, 0.6), [
         part("Body", "Cylinder", "Green", (0, 0.4, 0), (0.55, 0.8, 0.55)),
         part("Lid", "Cylinder", "Dark", (0, 0.84, 0), (0.6, 0.08, 0.6)),
+        part("Band", "Cylinder", "DarkGreen", (0, 0.62, 0), (0.57, 0.06, 0.57)),
     ], "a litter bin"),
     prop("Crate", 0, (0.7, 0.7, 0.7), [
         part("Box", "Box", "Wood", (0, 0.35, 0), (0.7, 0.7, 0.7)),
         part("Band", "Box", "Bark", (0, 0.35, 0), (0.72, 0.12, 0.72)),
+        part("Slat", "Box", "Bark", (0, 0.35, 0), (0.12, 0.72, 0.72)),
     ], "a wooden crate"),
     prop("Barrel", 0, (0.6, 0.85, 0.6), [
         part("Body", "Cylinder", "Red", (0, 0.42, 0), (0.6, 0.85, 0.6)),
         part("Ring Low", "Cylinder", "Steel", (0, 0.2, 0), (0.62, 0.05, 0.62)),
         part("Ring High", "Cylinder", "Steel", (0, 0.65, 0), (0.62, 0.05, 0.62)),
     ], "an oil barrel"),
+    prop("Fence", 0, (1.6, 0.9, 0.14), [
+        part("Post L", "Box", "White", (-0.75, 0.45, 0), (0.1, 0.9, 0.1)),
+        part("Post R", "Box", "White", (0.75, 0.45, 0), (0.1, 0.9, 0.1)),
+        part("Rail Low", "Box", "White", (0, 0.3, 0.02), (1.5, 0.08, 0.05)),
+        part("Rail High", "Box", "White", (0, 0.65, 0.02), (1.5, 0.08, 0.05)),
+    ] + [part("Picket %d" % i, "Box", "White", (x, 0.42, 0.05), (0.09, 0.84, 0.03))
+         for i, x in enumerate((-0.45, -0.15, 0.15, 0.45))], "a section of picket fence"),
+    prop("Mailbox", 0, (0.45, 1.2, 0.5), [
+        part("Post", "Box", "Dark", (0, 0.45, 0), (0.1, 0.9, 0.1)),
+        part("Box", "Box", "Blue", (0, 0.98, 0), (0.36, 0.3, 0.5)),
+        part("Top", "Cylinder", "Blue", (0, 1.13, 0), (0.36, 0.5, 0.3), rotation=[90, 0, 0]),
+        part("Flag", "Box", "Red", (0.2, 1.1, -0.1), (0.03, 0.28, 0.08)),
+    ], "a mailbox on its post"),
+    prop("Hydrant", 0, (0.4, 0.75, 0.4), [
+        part("Foot", "Cylinder", "Red", (0, 0.04, 0), (0.36, 0.08, 0.36)),
+        part("Body", "Cylinder", "Red", (0, 0.33, 0), (0.26, 0.55, 0.26)),
+        part("Cap", "Sphere", "Red", (0, 0.62, 0), (0.28, 0.24, 0.28)),
+        part("Nozzles", "Cylinder", "Steel", (0, 0.42, 0), (0.1, 0.4, 0.1), rotation=[0, 0, 90]),
+    ], "a fire hydrant"),
     # ---- Size class 1.
     prop("Bench", 1, (1.4, 0.9, 0.5), [
         part("Seat", "Box", "Wood", (0, 0.45, 0), (1.4, 0.08, 0.45)),
@@ -180,53 +269,111 @@ PROPS = [
         part("Leg L", "Box", "Dark", (-0.6, 0.22, 0), (0.08, 0.44, 0.42)),
         part("Leg R", "Box", "Dark", (0.6, 0.22, 0), (0.08, 0.44, 0.42)),
     ], "a park bench"),
-    vehicle("Car", 1, (0.95, 1.05, 1.9), [
-        part("Body", "Box", "Red", (0, 0.45, 0), (0.95, 0.5, 1.9)),
-        part("Cabin", "Box", "Steel", (0, 0.85, -0.1), (0.85, 0.38, 1.0)),
-        part("Windscreen", "Box", "Blue", (0, 0.86, 0.41), (0.8, 0.3, 0.04)),
-    ] + wheels(0.45, 1.9, 0.2), "a small car"),
+    car("Car", "Red", "a small red car"),
+    car("CarBlue", "Blue", "a small blue car"),
+    car("CarYellow", "Yellow", "a small yellow taxi"),
+    car("CarGreen", "Green", "a small green car"),
+    car("CarWhite", "White", "a small white car"),
     prop("Bush", 1, (1.1, 0.9, 1.1), [
-        part("Leaves", "Sphere", "Leaf", (0, 0.45, 0), (1.1, 0.9, 1.1)),
-        part("Top", "Sphere", "LeafDark", (0.15, 0.7, -0.1), (0.6, 0.5, 0.6)),
+        part("Leaves", "Sphere", "Leaf", (0, 0.42, 0), (1.1, 0.84, 1.1)),
+        part("Top", "Sphere", "LeafDark", (0.15, 0.68, -0.1), (0.6, 0.45, 0.6)),
+        part("Side", "Sphere", "LeafLight", (-0.22, 0.5, 0.2), (0.5, 0.4, 0.5)),
     ], "a round bush"),
     prop("Lamp", 1, (0.5, 3.0, 0.5), [
         part("Foot", "Cylinder", "Dark", (0, 0.1, 0), (0.35, 0.2, 0.35)),
-        part("Post", "Cylinder", "Steel", (0, 1.4, 0), (0.12, 2.6, 0.12)),
-        part("Light", "Sphere", "Yellow", (0, 2.82, 0), (0.4, 0.35, 0.4)),
-    ], "a street lamp"),
+        part("Post", "Cylinder", "Dark", (0, 1.4, 0), (0.12, 2.6, 0.12)),
+        part("Arm", "Box", "Dark", (0, 2.72, 0.12), (0.08, 0.08, 0.3)),
+        part("Hood", "Cone", "Dark", (0, 2.86, 0.22), (0.38, 0.22, 0.38)),
+        part("Light", "Sphere", "Yellow", (0, 2.72, 0.22), (0.24, 0.16, 0.24)),
+    ], "a street lamp", shadow="Foot"),
+    prop("Parasol", 1, (1.6, 2.2, 1.6), [
+        part("Pole", "Cylinder", "White", (0, 1.0, 0), (0.07, 2.0, 0.07)),
+        part("Canopy", "Cone", "Red", (0, 1.95, 0), (1.9, 0.5, 1.9)),
+        part("Tip", "Sphere", "White", (0, 2.22, 0), (0.12, 0.12, 0.12)),
+        part("Base", "Cylinder", "Dark", (0, 0.05, 0), (0.4, 0.1, 0.4)),
+    ], "a beach parasol", shadow="Canopy"),
+    prop("HayBale", 1, (1.2, 1.1, 1.0), [
+        part("Bale", "Cylinder", "Hay", (0, 0.55, 0), (1.1, 1.0, 1.1), rotation=[0, 0, 90]),
+        part("Band", "Cylinder", "Wood", (0, 0.55, 0), (1.12, 0.08, 1.12), rotation=[0, 0, 90]),
+    ], "a round hay bale"),
     # ---- Size class 2.
     vehicle("Van", 2, (1.2, 1.6, 2.8), [
         part("Body", "Box", "White", (0, 0.9, -0.15), (1.2, 1.3, 2.4)),
         part("Nose", "Box", "White", (0, 0.6, 1.15), (1.2, 0.7, 0.5)),
-        part("Windscreen", "Box", "Blue", (0, 1.2, 1.06), (1.1, 0.45, 0.04)),
+        part("Windscreen", "Box", "Glass", (0, 1.2, 1.06), (1.1, 0.45, 0.04)),
         part("Stripe", "Box", "Blue", (0, 0.8, -0.15), (1.22, 0.15, 2.3)),
+        part("Bumper", "Box", "Dark", (0, 0.3, 1.4), (1.22, 0.14, 0.06)),
     ] + wheels(0.55, 2.8, 0.25), "a delivery van"),
     prop("Tree", 2, (1.6, 3.2, 1.6), [
         part("Trunk", "Cylinder", "Bark", (0, 0.7, 0), (0.3, 1.4, 0.3)),
-        part("Crown", "Sphere", "Leaf", (0, 2.2, 0), (1.6, 1.8, 1.6)),
+        part("Crown", "Sphere", "Leaf", (0, 2.2, 0), (1.6, 1.6, 1.6)),
         part("Crown Top", "Sphere", "LeafDark", (0.2, 2.85, 0.1), (0.9, 0.7, 0.9)),
-    ], "a leafy tree"),
+        part("Crown Side", "Sphere", "LeafLight", (-0.45, 2.05, 0.3), (0.8, 0.7, 0.8)),
+    ], "a leafy tree", shadow="Crown"),
+    prop("TreeAutumn", 2, (1.6, 3.2, 1.6), [
+        part("Trunk", "Cylinder", "Bark", (0, 0.7, 0), (0.3, 1.4, 0.3)),
+        part("Crown", "Sphere", "Autumn", (0, 2.2, 0), (1.6, 1.6, 1.6)),
+        part("Crown Top", "Sphere", "AutumnDark", (0.2, 2.85, 0.1), (0.9, 0.7, 0.9)),
+        part("Crown Side", "Sphere", "Yellow", (-0.45, 2.05, 0.3), (0.8, 0.7, 0.8)),
+    ], "a tree in autumn colours", shadow="Crown"),
+    prop("Pine", 2, (1.5, 3.6, 1.5), [
+        part("Trunk", "Cylinder", "Bark", (0, 0.4, 0), (0.28, 0.8, 0.28)),
+        part("Low", "Cone", "LeafDark", (0, 1.3, 0), (1.5, 1.3, 1.5)),
+        part("Mid", "Cone", "LeafDark", (0, 2.2, 0), (1.15, 1.1, 1.15)),
+        part("Top", "Cone", "Leaf", (0, 3.0, 0), (0.8, 1.0, 0.8)),
+    ], "a pine tree", shadow="Low"),
+    prop("Palm", 2, (1.6, 4.0, 1.6), [
+        part("Trunk Low", "Cylinder", "Bark", (0, 1.0, 0), (0.3, 2.0, 0.3)),
+        part("Trunk High", "Cylinder", "Bark", (0.12, 2.8, 0), (0.24, 1.7, 0.24), rotation=[0, 0, -8]),
+        part("Nuts", "Sphere", "Bark", (0.22, 3.6, 0), (0.35, 0.3, 0.35)),
+    ] + [part("Frond %d" % i, "Box", "Leaf", (0.22 + 0.55 * dx, 3.65, 0.55 * dz), (0.22, 0.06, 1.2),
+              rotation=[-18 * 1.0, angle, 0])
+         for i, (angle, dx, dz) in enumerate(((0, 0, 1), (72, 0.95, 0.31), (144, 0.59, -0.81),
+                                               (216, -0.59, -0.81), (288, -0.95, 0.31)))],
+         "a palm tree"),
+    prop("Kiosk", 2, (2.2, 2.7, 1.8), [
+        part("Booth", "Box", "Teal", (0, 1.1, 0), (2.2, 2.2, 1.8)),
+        part("Counter", "Box", "White", (0, 0.95, 0.95), (2.0, 0.1, 0.25)),
+        part("Hatch", "Box", "Dark", (0, 1.45, 0.91), (1.7, 0.8, 0.04)),
+        part("Awning", "Box", "Red", (0, 2.0, 1.2), (2.3, 0.08, 0.8), rotation=[-20, 0, 0]),
+        part("Roof", "Box", "White", (0, 2.3, 0), (2.4, 0.2, 2.0)),
+        part("Sign", "Box", "Yellow", (0, 2.55, 0.5), (1.4, 0.3, 0.06)),
+    ], "a snack kiosk"),
     # ---- Size class 3.
     vehicle("Bus", 3, (1.7, 2.3, 5.6), [
         part("Body", "Box", "Yellow", (0, 1.25, 0), (1.7, 1.9, 5.6)),
-        part("Windows", "Box", "Blue", (0, 1.6, 0), (1.72, 0.55, 5.2)),
-        part("Windscreen", "Box", "Blue", (0, 1.45, 2.8), (1.5, 0.9, 0.04)),
+        part("Windows", "Box", "Glass", (0, 1.6, 0), (1.72, 0.55, 5.2)),
+        part("Windscreen", "Box", "Glass", (0, 1.45, 2.8), (1.5, 0.9, 0.04)),
         part("Roof", "Box", "White", (0, 2.23, 0), (1.6, 0.08, 5.4)),
+        part("Bumper", "Box", "Dark", (0, 0.4, 2.81), (1.72, 0.2, 0.06)),
     ] + wheels(0.8, 5.6, 0.32), "a city bus, parked for good", static=True),
     vehicle("Truck", 3, (1.8, 2.6, 5.2), [
-        part("Cab", "Box", "Red", (0, 1.05, 2.0), (1.8, 1.7, 1.2)),
-        part("Windscreen", "Box", "Blue", (0, 1.5, 2.61), (1.6, 0.6, 0.04)),
         part("Box", "Box", "White", (0, 1.35, -0.6), (1.8, 2.3, 3.8)),
+        part("Cab", "Box", "Red", (0, 1.05, 2.0), (1.8, 1.7, 1.2)),
+        part("Windscreen", "Box", "Glass", (0, 1.5, 2.61), (1.6, 0.6, 0.04)),
         part("Stripe", "Box", "Orange", (0, 1.0, -0.6), (1.82, 0.2, 3.7)),
+        part("Rear Doors", "Box", "Steel", (0, 1.35, -2.51), (1.6, 2.1, 0.04)),
+        part("Rear Light L", "Box", "Red", (-0.75, 0.5, -2.52), (0.2, 0.14, 0.04)),
+        part("Rear Light R", "Box", "Red", (0.75, 0.5, -2.52), (0.2, 0.14, 0.04)),
     ] + wheels(0.85, 5.2, 0.35), "a delivery truck"),
+    prop("Container", 3, (2.4, 2.6, 6.0), [
+        part("Box", "Box", "Blue", (0, 1.3, 0), (2.4, 2.6, 6.0)),
+    ] + [part("Rib %d" % i, "Box", "BlueDark", (0, 1.3, -2.5 + i * 1.0), (2.46, 2.5, 0.12)) for i in range(6)]
+      + [part("Doors", "Box", "BlueDark", (0, 1.3, -3.01), (2.2, 2.4, 0.04))], "a shipping container"),
+    prop("Boat", 3, (2.0, 3.2, 5.0), [
+        part("Hull", "Box", "White", (0, 0.6, 0), (2.0, 1.2, 4.2)),
+        part("Bow", "Box", "White", (0, 0.7, 2.1), (1.42, 1.0, 1.42), rotation=[0, 45, 0]),
+        part("Keel Stripe", "Box", "Red", (0, 0.25, 0), (2.04, 0.3, 4.22)),
+        part("Cabin", "Box", "White", (0, 1.6, -0.6), (1.4, 0.8, 1.8)),
+        part("Cabin Glass", "Box", "Glass", (0, 1.7, -0.6), (1.44, 0.35, 1.6)),
+        part("Mast", "Cylinder", "Steel", (0, 2.5, 0.4), (0.08, 1.6, 0.08)),
+    ], "a small fishing boat on the quay", shadow="Hull"),
     # ---- Size class 4.
-    prop("House", 4, (3.2, 4.4, 3.2), [
-        part("Walls", "Box", "Brick", (0, 1.3, 0), (3.2, 2.6, 3.2)),
-        part("Roof", "Cone", "Roof", (0, 3.5, 0), (4.2, 1.8, 4.2)),
-        part("Door", "Box", "Wood", (0, 0.6, 1.61), (0.7, 1.2, 0.04)),
-        part("Window L", "Box", "Blue", (-0.9, 1.6, 1.61), (0.6, 0.6, 0.04)),
-        part("Window R", "Box", "Blue", (0.9, 1.6, 1.61), (0.6, 0.6, 0.04)),
-    ], "a small house"),
+    house("House", "Brick", "Roof", "a small brick house"),
+    house("HouseCream", "Cream", "RoofGrey", "a small cream house"),
+    house("HouseBlue", "Sky", "Roof", "a small blue house"),
+    shop("Shop", "Cream", "Red", "a corner shop"),
+    shop("ShopGreen", "Mint", "Green", "a corner shop with a green awning"),
 ]
 
 
@@ -277,7 +424,7 @@ def main():
     for name, colour in MATERIALS.items():
         (CONTENT / ("assets/props/%s.json" % name)).write_text(
             json.dumps({"type": "Material", "fields": {"color": colour}}) + "\n")
-    for comment, body in PROPS + [person()]:
+    for comment, body in PROPS + PEOPLE:
         write("templates/Props/" + body["name"], comment, body)
     (CONTENT / "templates/EndWall").mkdir(parents=True, exist_ok=True)
     for path, (comment, body) in end_wall().items():

@@ -134,6 +134,47 @@ TEST_F(AudioTest, OneShotsOverlapOnTheSilentDeviceForTheirLength) {
   EXPECT_FALSE(source.isPlaying());
 }
 
+TEST_F(AudioTest, APitchedOneShotIsRoundedAndLastsItsLengthOverItsPitch) {
+  struct Round {
+    float asked;
+    float played;
+  };
+  for (const Round& r : {Round{1.0f, 1.0f}, Round{1.234f, 1.23f}, Round{10.0f, AudioClip::kMaxPitch},
+                         Round{0.1f, AudioClip::kMinPitch}, Round{std::nanf(""), 1.0f}}) {
+    EXPECT_NEAR(AudioClip::RoundPitch(r.asked), r.played, 1e-5) << r.asked;
+  }
+
+  // On the silent device the voice lasts the clip's length over its pitch.
+  AudioDevice& device = AddDevice({.silent = true});
+  AudioSource& source = AddSource();
+  source.PlayOneShot(whoosh_, 1.0f, 2.0f);
+  const auto voices = source.OneShotVoices();
+  ASSERT_EQ(voices.size(), 1u);
+  EXPECT_FLOAT_EQ(device.Pitch(voices[0]), 2.0f);
+  int frames = 0;
+  while (source.isPlaying() && frames < 120) {
+    engine_.RunFrame();
+    ++frames;
+  }
+  EXPECT_NEAR(frames, whoosh_->length() / 2.0 * 60.0, 1.0);  // at pitch 1, twice as many
+  EXPECT_FLOAT_EQ(device.Pitch(voices[0]), 1.0f);  // ended
+}
+
+TEST_F(AudioTest, APitchedOneShotPlaysFromAResampledCopyOfTheSamples) {
+  // On a mixer the copy holds the samples at the new rate: half as many an octave up.
+  AudioDevice& mixer = AddDevice({});
+  ASSERT_TRUE(mixer.IsOpen());
+  Mix_Chunk* plain = pop_->MixerChunk();
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(pop_->PitchedChunk(1.0f), plain);
+  Mix_Chunk* octave = pop_->PitchedChunk(2.0f);
+  ASSERT_NE(octave, nullptr);
+  EXPECT_NEAR(static_cast<double>(octave->alen), plain->alen / 2.0, plain->alen * 0.02);
+  EXPECT_EQ(pop_->PitchedChunk(2.004f), octave);  // the same rounded pitch shares one copy
+  AddSource().PlayOneShot(pop_, 1.0f, 1.5f);
+  EXPECT_EQ(Mix_Playing(-1), 1);
+}
+
 TEST_F(AudioTest, DummyDriverMixesOverlappingOneShotsAtTheSourceVolume) {
   AudioDevice& device = AddDevice({});
   ASSERT_TRUE(device.IsOpen());

@@ -129,7 +129,7 @@ TEST_F(ScriptedInputTest, BadScriptsAreRefusedNamingFileAndPath) {
        R"(bad.json: /events/0/x: expected a position in pixels, got "a")"},
       {R"({"events": [{"frame": 1, "type": "drag", "x": 1}]})", "bad.json: /events/0/y: missing"},
       {R"({"events": [{"frame": 1, "type": "key", "key": "Enter", "down": true}]})",
-       R"(bad.json: /events/0/key: expected one of Space, LeftShift, Escape, Left, Right, Up, Down, Return, got "Enter")"},
+       R"(bad.json: /events/0/key: expected one of Space, LeftShift, Escape, Left, Right, Up, Down, Return, A, D, F11, got "Enter")"},
       {R"({"events": [{"frame": 1, "type": "key", "key": "Space"}]})", "bad.json: /events/0/down: missing"},
       {R"({"events": [{"frame": 1, "type": "up", "fram": 2}]})", "bad.json: /events/0/fram: unknown field"},
       {R"({"events": [{"frame": 1, "type": "key", "key": "Space", "down": true, "x": 3}]})",

@@ -1,5 +1,6 @@
 // Rigid bodies: kinematic and gravity switches, moves, frozen axes, forces and drag.
 
+#include <algorithm>
 #include <cmath>
 
 #include "tests/engine/physics/physics_fixture.h"
@@ -265,6 +266,41 @@ TEST_F(BodyTest, CatchingAHundredPropsInOneFrameSwitchesThemInPlace) {
   for (SceneObject* prop : props) Body(*prop).SetIsKinematic(true);
   Step(1);
   EXPECT_EQ(physics.Stats().objectsAdded, added);
+}
+
+// Resting kinematic and static solids never pair, however close they stand; a body turned
+// dynamic pairs with them in that same step, also right after a move (when the broadphase
+// would not look again on its own), and its pairs drop again once it is kinematic.
+TEST_F(BodyTest, RestingSolidsKeepNoPairsAndABodyTurnedDynamicMeetsThemAtOnce) {
+  Floor();
+  SceneObject& mover = Box("Mover", {0, 0.5f, 0}, {1, 1, 1}, Kind::Kinematic);
+  SceneObject& wall = Box("Wall", {1.05f, 0.5f, 0}, {1, 1, 1}, Kind::Kinematic);
+  Box("Neighbour", {0, 0.5f, 1.02f}, {1, 1, 1}, Kind::Kinematic);
+  Seconds(0.5f);
+  EXPECT_EQ(physics.Stats().broadphasePairs, 0);
+
+  // A slow slide: the broadphase keeps a box with a margin around it, which the body, now
+  // dynamic, would stay inside while it settled.
+  for (int i = 1; i <= 5; ++i) {
+    mover.transform().SetPosition({0, 0.5f, 0.002f * static_cast<float>(i)});
+    Step(1);
+  }
+  Body(mover).SetIsKinematic(false);
+  float lowest = Y(mover);
+  for (int i = 0; i < 25; ++i) {
+    Step(1);
+    lowest = std::min(lowest, Y(mover));
+  }
+  EXPECT_GT(lowest, 0.49f) << "sank into the floor before its pair was made";
+  Body(mover).SetVelocity({4, 0, 0});
+  Seconds(1.0f);
+  EXPECT_LT(mover.transform().Position().x, 0.06f) << "passed into the resting wall";
+  EXPECT_NEAR(Y(mover), 0.5f, 0.02f) << "fell through the floor";
+  EXPECT_NEAR(wall.transform().Position().x, 1.05f, 1e-5f);
+
+  Body(mover).SetIsKinematic(true);
+  Step(2);
+  EXPECT_EQ(physics.Stats().broadphasePairs, 0);
 }
 
 }  // namespace

@@ -125,19 +125,25 @@ namespace engine::testing {
 namespace {
 
 // A body that comes to rest tilted, with colliders two levels down its hierarchy: the scale
-// read back from their rotated transforms must not count as a resize, or every pose write
-// rebuilds the body's shape and wakes it for good.
-TEST_F(PhysicsTest, ABodyWithNestedChildCollidersFallsAsleepAtRest) {
-  Floor();
-  SceneObject& body = Object("Body", {0, 0.6f, 0});
+// read back from their rotated transforms must not count as a resize, nor the rounding of
+// their world poses far from the origin (the end of a level lies 100 to 200 m out) as a move,
+// or every pose write rebuilds or re-places the body's shapes and wakes it for good.
+class RestingBodyTest : public PhysicsTest, public ::testing::WithParamInterface<float> {};
+
+TEST_P(RestingBodyTest, ABodyWithNestedChildCollidersFallsAsleepAtRest) {
+  const glm::vec3 spot(0.0f, 0.0f, GetParam());
+  Box("Floor", spot + glm::vec3(0, -0.5f, 0), {20.0f, 1.0f, 20.0f}, Kind::Static);
+  SceneObject& body = Object("Body", spot + glm::vec3(0, 0.6f, 0));
   body.transform().SetRotation(glm::angleAxis(0.4f, glm::normalize(glm::vec3(1, 0, 1))));
-  SceneObject& arm = Box("Arm", {0.4f, 0, 0}, {0.3f, 0.3f, 0.3f}, Kind::Static, false, &body.transform());
-  Box("Hand", {0, 0.4f, 0.2f}, {0.2f, 0.2f, 0.2f}, Kind::Static, false, &arm.transform());
-  Box("Core", {0, 0, 0}, {0.5f, 0.5f, 0.5f}, Kind::Static, false, &body.transform());
+  SceneObject& arm = Box("Arm", spot + glm::vec3(0.4f, 0, 0), {0.3f, 0.3f, 0.3f}, Kind::Static, false, &body.transform());
+  Box("Hand", spot + glm::vec3(0, 0.4f, 0.2f), {0.2f, 0.2f, 0.2f}, Kind::Static, false, &arm.transform());
+  Box("Core", spot, {0.5f, 0.5f, 0.5f}, Kind::Static, false, &body.transform());
   body.AddComponent<Rigidbody>();
   Seconds(6.0f);
   EXPECT_TRUE(Body(body).IsSleeping());
 }
+
+INSTANTIATE_TEST_SUITE_P(DistanceFromOrigin, RestingBodyTest, ::testing::Values(0.0f, 150.0f, 1000.0f));
 
 }  // namespace
 }  // namespace engine::testing

@@ -26,17 +26,17 @@ class ShippedLevelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // The popup's "Yes" answers at frame 100; the run starts with the press at frame 200; the
-    // success dialog is up by frame 1500, and its "Claim" control sits at (270, 265).
+    // success dialog is up by frame 2000, and its "Claim" control sits at (270, 265).
     std::ofstream(dir / "input.json") << R"({"events": [
       {"frame": 100, "type": "down", "x": 370, "y": 370}, {"frame": 102, "type": "up", "x": 370, "y": 370},
-      {"frame": 200, "type": "down", "x": 270, "y": 300}, {"frame": 1500, "type": "up", "x": 270, "y": 300},
-      {"frame": 1600, "type": "down", "x": 270, "y": 265}, {"frame": 1602, "type": "up", "x": 270, "y": 265}]})";
+      {"frame": 200, "type": "down", "x": 270, "y": 300}, {"frame": 1900, "type": "up", "x": 270, "y": 300},
+      {"frame": 2000, "type": "down", "x": 270, "y": 265}, {"frame": 2002, "type": "up", "x": 270, "y": 265}]})";
   }
 
-  // One launch of 2000 frames (33 s); returns its log.
+  // One launch of 2400 frames (40 s); returns its log.
   std::string Play() {
     fs::remove(dir / "log.txt");
-    const std::string command = std::string("'") + TORNADO_BINARY + "' --headless --frames 2000 --data-dir '" +
+    const std::string command = std::string("'") + TORNADO_BINARY + "' --headless --frames 2400 --data-dir '" +
                                 (dir / "data").string() + "' --input '" + (dir / "input.json").string() +
                                 "' --log-file '" + (dir / "log.txt").string() + "' >/dev/null 2>&1";
     const int status = std::system(command.c_str());
@@ -59,13 +59,13 @@ class ShippedLevelsTest : public ::testing::Test {
 };
 
 TEST_F(ShippedLevelsTest, AFirstLaunchPlaysLevelOneToTheWallPaysTheStarsAndReloadsWithLevelTwo) {
-  // 77 and 108 are the prop counts of Level1 and Level2 as make_levels.py writes them.
+  // 318 and 630 are the prop counts of Level1 and Level2 as make_levels.py writes them.
   const std::string log = Play();
   EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
   EXPECT_EQ(log.find("[warning]"), std::string::npos) << log;
   size_t at = 0;
-  for (const char* line : {"[PROP COUNT] 77", "[BLOCK ENTER] Disabling the block Start (Block)", "Wall created",
-                           "Spit ended in", "[PROP COUNT] 108"}) {
+  for (const char* line : {"[PROP COUNT] 318", "[BLOCK ENTER] Disabling the block Start (Block)", "Wall created",
+                           "Spit ended in", "[PROP COUNT] 630"}) {
     at = log.find(line, at);
     ASSERT_NE(at, std::string::npos) << line << " in order\n" << log;
   }

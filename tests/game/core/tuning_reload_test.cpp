@@ -78,7 +78,7 @@ TEST_F(TuningReloadTest, ASavedConfigsSetsTheForwardSpeedOfTheStageFromTheNextFr
 
 TEST_F(TuningReloadTest, ALevelSavedBrokenIsReportedAndTheGameGoesOnWithTheLevelItHad) {
   app.Write("templates/Levels/Level1.json", Replaced(Shipped("templates/Levels/Level1.json"),
-                                                     "\"TotalLevelLenght\": 90.0", "\"TotalLevelLenght\": \"long\""));
+                                                     "\"TotalLevelLenght\": 120.0", "\"TotalLevelLenght\": \"long\""));
   app.Frames(1);
   const auto errors = app.log.Lines(engine::LogLevel::Error);
   ASSERT_EQ(errors.size(), 1u);
@@ -90,7 +90,7 @@ TEST_F(TuningReloadTest, ALevelSavedBrokenIsReportedAndTheGameGoesOnWithTheLevel
   app.log.Clear();
   ASSERT_TRUE(app.LoadScene("Main"));
   app.Frames(2);
-  EXPECT_TRUE(app.log.Contains("[BLOCK COUNT] 10")) << "the level it had is built";
+  EXPECT_TRUE(app.log.Contains("[BLOCK COUNT] 13")) << "the level it had is built";
   EXPECT_TRUE(app.log.Lines(engine::LogLevel::Error).empty());
 }
 

@@ -24,6 +24,9 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_object.h"
 #include "game/core/game_manager.h"
+#include "game/core/level.h"
+#include "game/core/level_manager.h"
+#include "game/props/collectable_object.h"
 #include "tests/support/test_context.h"
 
 namespace living_test {
@@ -70,9 +73,21 @@ struct LivingScene {
     return *found;
   }
 
+  // Makes `item` belong to a level (of a level manager nothing listens to), as the track's
+  // props do; a prop of no level is gone after its fade-out.
+  void Own(game::CollectableObject& item) {
+    if (level == nullptr) {
+      engine::SceneObject& manager = app.engine().CreateObject("LevelManager");
+      level = &app.engine().CreateObject("Level", &manager.transform()).AddComponent<game::Level>();
+      level->owner = &manager.AddComponent<game::LevelManager>();
+    }
+    item.owner = level;
+  }
+
   static std::string ReadShipped(const std::string& path);
 
   tests::TestContext app;
+  game::Level* level = nullptr;
 };
 
 inline std::string LivingScene::ReadShipped(const std::string& path) {

@@ -132,6 +132,7 @@ TEST(People, ATakenPersonHangsWithoutGravityAndIsSpatOutAsOneBodyWithoutJoints) 
   LivingScene scene;
   auto& tornado = scene.Place<game::Tornado>("templates/Test/Tornado", {0, 0.5f, -1.5f});
   People& person = scene.Place<People>("templates/Props/Person", {0, 0, 0});
+  scene.Own(person);
   const float standing = person.transform().Position().y + 0.95f;
   for (int i = 0; i < 30 && !person.IsDestroyed(); ++i) scene.app.Frames(1);
   ASSERT_TRUE(person.IsDestroyed()) << "the range never took the person";
@@ -156,8 +157,8 @@ TEST(People, ATakenPersonHangsWithoutGravityAndIsSpatOutAsOneBodyWithoutJoints) 
   scene.app.Frames(2);
   person.PostSpit();
   scene.app.Frames(400);
-  EXPECT_FALSE(person.Rigidbody()->IsKinematic());
   EXPECT_TRUE(person.Rigidbody()->UseGravity());
+  EXPECT_TRUE(person.Rigidbody()->IsKinematic());  // at rest: it stays where it lies
   EXPECT_LT(person.Rigidbody()->Position().y, 1.0f);  // landed on the ground as one body
   EXPECT_GT(person.Rigidbody()->Position().y, 0.0f);
   EXPECT_TRUE(person.Rigidbody()->IsSleeping());
@@ -170,6 +171,7 @@ TEST(People, ASpatPersonLandsInItsStandingPoseAndFallsAsleep) {
   LivingScene scene;
   auto& tornado = scene.Place<game::Tornado>("templates/Test/Tornado", {0, 0.5f, -1.5f});
   People& person = scene.Place<People>("templates/Props/Person", {0, 0, 0});
+  scene.Own(person);
   struct Pose {
     engine::Transform* bone;
     glm::vec3 position;

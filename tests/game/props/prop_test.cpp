@@ -207,5 +207,51 @@ TEST_F(PropTest, AHoleHitMakesTheFloatingPropsFlyOffAndFallWithoutEverBeingConsu
   EXPECT_TRUE(reports.consumed.empty());
 }
 
+// A prop of no level (a spawner's) has nobody to report its fade-out to: it goes with it
+// rather than drifting on, shrunk and awake, under the Top.
+TEST_F(PropTest, APropOfNoLevelIsGoneAfterItsFadeOut) {
+  Tornado& tornado = MakeTornado({0, 0, 0});
+  Prop& prop = MakeProp("Spawned", {1.5f, 0.5f, 0}, 0, glm::vec3(1.0f), false);
+  for (int i = 0; i < 50 && !prop.IsDestroyed(); ++i) Steps(1);
+  ASSERT_TRUE(prop.IsDestroyed()) << "the range never took the prop";
+  Steps(30);  // past the 0.5 s of swirl
+  ASSERT_EQ(prop.transform().Parent(), &tornado.Top());
+  EXPECT_TRUE(prop.object().ActiveSelf());
+  Steps(15);  // past the 0.25 s of fade-out
+  EXPECT_FALSE(prop.object().ActiveSelf());
+  EXPECT_TRUE(reports.consumed.empty());
+  EXPECT_EQ(physics().Stats().awakeBodies, 0);
+}
+
+// A spat prop comes down under physics and, once it lies still, stays where it lies (a heap
+// of them would otherwise creep and chatter for good); one with no ground under it is
+// deactivated once it has fallen 20 m.
+TEST_F(PropTest, ALandedPropStopsWhereItComesToRestAndOneFallingOffTheTrackGoes) {
+  Instantiate("Floor", R"({"name": "Floor", "position": [0, -0.5, 0],
+      "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]})");
+  Prop& landing = MakeProp("Landing", {0, 2.0f, 0});
+  Prop& falling = MakeProp("Falling", {30, 2.0f, 0});
+  Own(landing);
+  Own(falling);
+  Steps(1);
+  for (Prop* prop : {&landing, &falling}) {
+    prop->PrepareForSpit();
+    prop->PostSpit();
+  }
+  int rested = -1;
+  for (int step = 1; step <= 150; ++step) {
+    Steps(1);
+    if (rested < 0 && landing.Rigidbody()->IsKinematic()) rested = step;
+  }
+  // The drop of 1.5 m takes 0.55 s; at rest from then on, it is stopped within two 0.5 s looks.
+  EXPECT_GT(rested, 28);
+  EXPECT_LE(rested, 80);
+  EXPECT_NEAR(landing.Rigidbody()->Position().y, 0.5f, 0.05f);
+  EXPECT_TRUE(landing.object().ActiveSelf());
+  // 20 m of free fall take 2.0 s.
+  EXPECT_FALSE(falling.object().ActiveSelf());
+  EXPECT_EQ(physics().Stats().awakeBodies, 0);
+}
+
 }  // namespace
 }  // namespace props_test

@@ -19,6 +19,7 @@
 #include "game/core/game_feedback.h"
 #include "game/core/game_manager.h"
 #include "game/core/level_manager.h"
+#include "game/core/motion_setting.h"
 #include "game/core/player.h"
 #include "game/props/prop.h"
 #include "game/ui/settings_dialog.h"
@@ -36,6 +37,7 @@ constexpr glm::vec2 kSettingsButton{50.0f, 910.0f};
 constexpr const char* kDialog = "UICanvas/SettingsDialog";
 constexpr const char* kSoundToggle = "UICanvas/SettingsDialog/Safe/Panel/Sound/Toggle";
 constexpr const char* kHapticToggle = "UICanvas/SettingsDialog/Safe/Panel/Haptics/Toggle";
+constexpr const char* kMotionToggle = "UICanvas/SettingsDialog/Safe/Panel/Motion/Toggle";
 
 class SettingsTest : public ::testing::Test {
  protected:
@@ -157,6 +159,25 @@ TEST_F(SettingsTest, TheSettingsEndWithTheScene) {
   EXPECT_FALSE(app.engine().GetSystem<engine::AudioDevice>()->Muted());
   EXPECT_TRUE(app.engine().GetSystem<engine::Haptics>()->Enabled());
   EXPECT_EQ(app.engine().time().TimeScale(), 1.0f);  // the dialog went with the scene
+}
+
+TEST_F(SettingsTest, ReduceMotionIsStoredAtOnceAndHoldsAcrossRunsAndLaunches) {
+  OpenSettings();
+  EXPECT_FALSE(ShowsOn(kMotionToggle));
+  app.Press(kMotionToggle);
+  EXPECT_TRUE(ShowsOn(kMotionToggle));
+  EXPECT_EQ(app.store().GetInt(MotionSetting::reduceMotionKey), 1);
+  EXPECT_TRUE(manager().isSoundOn);  // the other switches are untouched
+  EXPECT_TRUE(manager().isHapticOn);
+
+  app.Restart();
+  ASSERT_TRUE(app.LoadScene("Main"));
+  app.Frames(2);
+  OpenSettings();
+  EXPECT_TRUE(ShowsOn(kMotionToggle));
+  app.Press(kMotionToggle);
+  EXPECT_FALSE(ShowsOn(kMotionToggle));
+  EXPECT_FALSE(MotionSetting::ReduceMotion(app.engine()));
 }
 
 TEST_F(SettingsTest, FewerThanTwoPicturesIsAnErrorThatLeavesThePicture) {
