@@ -124,7 +124,7 @@ struct Busiest {
   int score = 0;
 };
 
-constexpr long long kMaxFrames = 60 * 90;
+constexpr long long kMaxFrames = 60 * 180;
 
 // The level with the most props, and its busiest frame with the wall up.
 const Busiest& FindBusiest(Context& context) {
