@@ -11,6 +11,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/prefs/preferences.h"
 #include "engine/render/render_system.h"
+#include "engine/render/renderer.h"
 #include "engine/tween/tween_system.h"
 #include "engine/ui/ui_system.h"
 #include "game/core/game_types.h"
@@ -44,6 +45,9 @@ void AddModuleSystems(const AppContext& context) {
   // Last: it draws the frame in its OnDraw, once the UI has filled the overlay. Headless it has
   // no renderer and only keeps the cameras (Camera::Main) and renderers listed.
   engine.AddSystem<engine::RenderSystem>(engine, context.renderer);
+  // Smooth edges: the edge filter costs less than multisampling on a software rasteriser and
+  // about the same elsewhere (bench_render, bench_draw_game).
+  if (context.renderer != nullptr) context.renderer->Settings().fxaa = true;
 }
 
 }  // namespace app

@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 
@@ -16,6 +17,8 @@
 #include "engine/render/camera.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_renderer.h"
+#include "engine/render/overlay_batch.h"
+#include "engine/render/text_cache.h"
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
@@ -50,14 +53,17 @@ Context* Shared() {
   return context;
 }
 
-void DrawFrame(benchmark::State& state, int msaa) {
+// msaa: samples, or -1 for the FXAA edge filter. shrink: props scaled to a speck each, so
+// that what remains is the cost per instance and vertex without the fill.
+void DrawFrame(benchmark::State& state, int msaa, bool shrink = false) {
   Context* context = Shared();
   if (!context->ok) {
     state.SkipWithError("no GL context");
     return;
   }
   Renderer& renderer = context->renderer;
-  renderer.Settings().msaaSamples = msaa;
+  renderer.Settings().msaaSamples = std::max(msaa, 0);
+  renderer.Settings().fxaa = msaa < 0;
   CameraMath camera;
   camera.position = {0.0f, 9.0f, -10.0f};
   camera.rotation = glm::quat(glm::radians(glm::vec3(32.0f, 0.0f, 0.0f)));
@@ -73,7 +79,7 @@ void DrawFrame(benchmark::State& state, int msaa) {
     const int row = i / columns;
     const float x = (static_cast<float>(i % columns) - 7.5f) * 0.6f + (unit(rng) - 0.5f) * 0.2f;
     const float z = 1.0f + static_cast<float>(row) * 0.45f;
-    const float size = 0.25f + 0.2f * unit(rng);
+    const float size = (0.25f + 0.2f * unit(rng)) * (shrink ? 0.02f : 1.0f);
     const bool box = i % 2 == 0;
     glm::mat4 model = glm::translate(glm::mat4(1.0f), {x, size * 0.5f, z});
     model = glm::rotate(model, unit(rng) * 3.0f, glm::vec3(0, 1, 0));
@@ -113,6 +119,7 @@ void BM_DrawSceneFrame(benchmark::State& state) {
   }
   Renderer& renderer = context->renderer;
   renderer.Settings().msaaSamples = 0;
+  renderer.Settings().fxaa = false;
   engine::Engine engine;
   engine.AddSystem<engine::RenderSystem>(engine, &renderer).SetScreenSize(context->window.DrawableSize());
   engine::SceneObject& eye = engine.CreateObject("Main Camera");
@@ -162,12 +169,49 @@ void BM_DrawSceneFrame(benchmark::State& state) {
   state.counters["render_frame_cpu_ms"] = stats.cpuMilliseconds;
   state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
+void BM_DrawFrameMsaa2(benchmark::State& state) { DrawFrame(state, 2); }
 void BM_DrawFrameMsaa4(benchmark::State& state) { DrawFrame(state, 4); }
+void BM_DrawFrameFxaa(benchmark::State& state) { DrawFrame(state, -1); }
+void BM_DrawFrameSpecks(benchmark::State& state) { DrawFrame(state, 0, true); }
+
+// A money counter showing a new number each iteration, as the HUD's does while stars land:
+// the text's layout and whatever upload it needs, up to the quads in the overlay (glFinish
+// included, so an upload is paid for here and not in a later frame).
+void BM_TextCounterChange(benchmark::State& state) {
+  Context* context = Shared();
+  if (!context->ok) {
+    state.SkipWithError("no GL context");
+    return;
+  }
+  OverlayBatch& overlay = context->renderer.Overlay();
+  TextStyle style;
+  style.pixelSize = 44;
+  style.bold = true;
+  style.outlineWidth = 3;
+  const Rect area{300, 880, 220, 60};
+  int value = 1000;
+  std::size_t quads = 0;
+  overlay.DrawText(std::to_string(value), style, area, TextAlignment::MiddleRight);  // the digits, once
+  overlay.Clear();
+  for (auto _ : state) {
+    value += 7;
+    overlay.DrawText(std::to_string(value), style, area, TextAlignment::MiddleRight);
+    glFinish();
+    quads = overlay.Quads().size();
+    overlay.Clear();
+    context->renderer.Text().EndFrame();
+  }
+  state.counters["quads"] = static_cast<double>(quads);
+}
 
 }  // namespace
 
 BENCHMARK(BM_DrawFrame)->Arg(500)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameMsaa2)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawFrameMsaa4)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameFxaa)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawFrameSpecks)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DrawSceneFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_TextCounterChange)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -42,9 +42,9 @@ void OverlayBatch::DrawText(std::string_view text, const TextStyle& style, const
   if (!text_ || text.empty()) return;
   const int wrap = style.wrap ? std::max(static_cast<int>(std::floor(rect.width)), 1) : 0;
   const int horizontal = HorizontalPart(alignment);
-  const TextImage image = text_->Get(text, style, wrap, horizontal);
-  if (!image.texture) return;
-  const glm::vec2 size(image.size);
+  const TextLayout* layout = text_->Lay(text, style, wrap, horizontal);
+  if (!layout) return;
+  const glm::vec2 size(layout->size);
   float x = rect.x;
   if (horizontal == 1) x = rect.x + (rect.width - size.x) * 0.5f;
   if (horizontal == 2) x = rect.x + rect.width - size.x;
@@ -54,15 +54,33 @@ void OverlayBatch::DrawText(std::string_view text, const TextStyle& style, const
   if (vertical == 1) y = rect.y + (rect.height - size.y) * 0.5f;
   // Whole pixels map texels one to one.
   x = std::round(x);
-  y = std::round(y);
-  OverlayQuad quad;
-  quad.corners = {glm::vec2(x, y), glm::vec2(x + size.x, y), glm::vec2(x + size.x, y + size.y),
-                  glm::vec2(x, y + size.y)};
-  quad.color = style.color;
-  quad.outlineColor = style.outlineWidth > 0 ? style.outlineColor : glm::vec4(0.0f);
-  quad.texture = image.texture->GlName();
-  quad.text = true;
-  quads_.push_back(quad);
+  const float top = std::round(y) + size.y;
+  // With an outline, every glyph's outline goes first and the fills over them, so that one
+  // glyph's outline never covers its neighbour's fill (the atlas holds glyphs one by one).
+  const bool outlined = style.outlineWidth > 0 && style.outlineColor.a > 0.0f;
+  auto emit = [&](const glm::vec4& color, const glm::vec4& outline) {
+    for (const TextGlyph& g : layout->glyphs) {
+      OverlayQuad quad;
+      const float left = x + static_cast<float>(g.min.x);
+      const float right = x + static_cast<float>(g.max.x);
+      const float high = top - static_cast<float>(g.min.y);
+      const float low = top - static_cast<float>(g.max.y);
+      quad.corners = {glm::vec2(left, low), glm::vec2(right, low), glm::vec2(right, high), glm::vec2(left, high)};
+      quad.uvMin = g.uvMin;
+      quad.uvMax = g.uvMax;
+      quad.color = color;
+      quad.outlineColor = outline;
+      quad.texture = g.texture->GlName();
+      quad.text = true;
+      quads_.push_back(quad);
+    }
+  };
+  if (outlined) {
+    emit(glm::vec4(style.color.r, style.color.g, style.color.b, 0.0f), style.outlineColor);
+    emit(style.color, glm::vec4(0.0f));
+  } else {
+    emit(style.color, glm::vec4(0.0f));
+  }
 }
 
 glm::vec2 OverlayBatch::MeasureText(std::string_view text, const TextStyle& style, float wrapWidth) const {

@@ -50,8 +50,12 @@ class OverlayBatch {
   void DrawQuad(const std::array<glm::vec2, 4>& corners, const glm::vec4& color, const Texture* texture = nullptr,
                 const Rect& uv = {0.0f, 0.0f, 1.0f, 1.0f});
 
+  // A quad as given (a TextCache picture drawn with its outline colour, say).
+  void Add(const OverlayQuad& quad) { quads_.push_back(quad); }
+
   // Text placed in rect by the alignment, rendered at its pixel size and snapped to whole
-  // pixels so it stays crisp. Text larger than the rectangle overflows it; with style.wrap the
+  // pixels so it stays crisp: a quad per glyph on the text cache's glyph atlas (with an
+  // outline, a quad for each glyph's outline and then one for each fill). Text larger than the rectangle overflows it; with style.wrap the
   // lines break at the rectangle's width.
   void DrawText(std::string_view text, int pixelSize, const glm::vec4& color, const Rect& rect,
                 TextAlignment alignment = TextAlignment::MiddleCenter);

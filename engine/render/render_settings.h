@@ -48,8 +48,13 @@ struct BlobShadows {
 };
 
 struct RenderSettings {
-  // Multisample anti-aliasing of the 3D scene (the overlay is drawn after, pixel-exact): 0 or 1
-  // for none, else 2, 4 or 8. On a software rasteriser each sample costs, so the default is off.
+  // Smooth edges for the 3D scene (the overlay is drawn after, pixel-exact), one of:
+  //   fxaa         an edge filter over the finished scene: one full-screen pass that finds the
+  //                stairs of polygon edges and blends across them (about 1 to 2 ms at 540 x 960
+  //                on a software rasteriser);
+  //   msaaSamples  multisampling, 0 or 1 for none, else 2, 4 or 8: each sample is paid for in
+  //                memory and fill on a software rasteriser. Ignored while fxaa is on.
+  bool fxaa = false;
   int msaaSamples = 0;
   DirectionalLight light;
   AmbientLight ambient;

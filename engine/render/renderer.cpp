@@ -37,6 +37,20 @@ struct OverlayVertex {
   glm::vec4 outline;
 };
 
+struct LabelVertex {
+  glm::vec3 position;  // world
+  glm::vec2 uv;
+  glm::vec4 color;
+  glm::vec4 outline;
+};
+
+// Consecutive label quads on one atlas page: one draw call.
+struct LabelRun {
+  GLuint texture;
+  std::size_t first;  // vertex
+  std::size_t count;
+};
+
 struct QueuedItem {
   glm::mat4 model;
   MeshInstance instance;
@@ -48,6 +62,7 @@ struct QueuedItem {
 // kLevelPixels[i]: a software rasteriser pays for every vertex, and small props need few.
 constexpr float kLevelPixels[] = {110.0f, 36.0f};
 constexpr std::size_t kMaxLevels = 3;
+constexpr int kWarmInstances = 64;  // per mesh and level in WarmPipelines
 
 struct MeshLevel {
   GpuMesh gpu;
@@ -127,6 +142,7 @@ struct Renderer::Impl {
   ShaderProgram skyProgram;
   ShaderProgram labelProgram;
   ShaderProgram overlayProgram;
+  ShaderProgram edgeProgram;
 
   std::vector<MeshSlot> meshes;
   MeshId builtins[kBuiltinMeshCount];
@@ -137,10 +153,15 @@ struct Renderer::Impl {
   GLuint labelVao = 0, labelBuffer = 0;
   GLuint overlayVao = 0, overlayBuffer = 0;
   GLuint msaaFramebuffer = 0, msaaColor = 0, msaaDepth = 0;
+  GLuint fxaaFramebuffer = 0, fxaaColor = 0, fxaaDepth = 0;  // the scene's picture for the edge filter
+  glm::ivec2 fxaaSize{0};
+  bool fxaaFailed = false;
   glm::ivec2 msaaSize{0};
   int msaaSamples = 0;     // as asked for; the framebuffer may have fewer
   bool msaaFailed = false;  // the driver refused msaaSamples: stay without until that changes
   Texture white;
+  Texture warmPicture;  // a mipmapped picture, for WarmPipelines
+  std::vector<std::pair<GLuint, int>> warmed;  // targets (framebuffer; samples, -1 for fxaa) drawn into
 
   TextCache text;
   OverlayBatch overlay;
@@ -159,12 +180,15 @@ struct Renderer::Impl {
   std::vector<TransparentInstance> transparentScratch;
   std::vector<BlobInstance> blobs;
   std::vector<OverlayVertex> overlayVertices;
+  std::vector<LabelVertex> labelVertices;
+  std::vector<LabelRun> labelRuns;
 
   ~Impl() {
     // Without the context its objects are gone already (each wrapper checks for itself).
     if (!HasCurrentGlContext()) return;
     meshes.clear();
     white.Release();
+    warmPicture.Release();
     const GLuint buffers[] = {instanceBuffer, blobCornerBuffer, blobBuffer, labelBuffer, overlayBuffer};
     for (GLuint buffer : buffers)
       if (buffer) glDeleteBuffers(1, &buffer);
@@ -172,6 +196,51 @@ struct Renderer::Impl {
     for (GLuint array : arrays)
       if (array) glDeleteVertexArrays(1, &array);
     ReleaseMsaa();
+    ReleaseFxaa();
+  }
+
+  void ReleaseFxaa() {
+    if (fxaaFramebuffer) glDeleteFramebuffers(1, &fxaaFramebuffer);
+    if (fxaaColor) glDeleteTextures(1, &fxaaColor);
+    if (fxaaDepth) glDeleteRenderbuffers(1, &fxaaDepth);
+    fxaaFramebuffer = fxaaColor = fxaaDepth = 0;
+    fxaaSize = {0, 0};
+  }
+
+  // The framebuffer the scene is drawn into for the edge filter, made or resized as needed;
+  // false when the filter is off or the driver cannot make one (logged once).
+  bool PrepareFxaa(glm::ivec2 size) {
+    if (!settings.fxaa || fxaaFailed) {
+      if (fxaaFramebuffer && !settings.fxaa) ReleaseFxaa();
+      return false;
+    }
+    if (fxaaFramebuffer && fxaaSize == size) return true;
+    ReleaseFxaa();
+    glGenFramebuffers(1, &fxaaFramebuffer);
+    glGenTextures(1, &fxaaColor);
+    glGenRenderbuffers(1, &fxaaDepth);
+    glBindTexture(GL_TEXTURE_2D, fxaaColor);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, size.x, size.y, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindRenderbuffer(GL_RENDERBUFFER, fxaaDepth);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size.x, size.y);
+    glBindFramebuffer(GL_FRAMEBUFFER, fxaaFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, fxaaColor, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, fxaaDepth);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE) {
+      log::Warning(fmt::format("[RENDER] Cannot make the edge filter's framebuffer (status 0x{:x}); drawing without it",
+                               status));
+      ReleaseFxaa();
+      fxaaFailed = true;
+      return false;
+    }
+    fxaaSize = size;
+    return true;
   }
 
   void ReleaseMsaa() {
@@ -269,6 +338,7 @@ struct Renderer::Impl {
     if (auto s = skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment); !s) return s;
     if (auto s = labelProgram.Build("label", shaders::kLabelVertex, shaders::kLabelFragment); !s) return s;
     if (auto s = overlayProgram.Build("overlay", shaders::kOverlayVertex, shaders::kOverlayFragment); !s) return s;
+    if (auto s = edgeProgram.Build("edge filter", shaders::kEdgeFilterVertex, shaders::kEdgeFilterFragment); !s) return s;
 
     for (int i = 0; i < kBuiltinMeshCount; ++i) {
       const auto kind = static_cast<BuiltinMesh>(i);
@@ -302,14 +372,18 @@ struct Renderer::Impl {
 
     glGenVertexArrays(1, &emptyVao);
 
-    const glm::vec2 unit[4] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
     glGenVertexArrays(1, &labelVao);
     glGenBuffers(1, &labelBuffer);
     glBindVertexArray(labelVao);
     glBindBuffer(GL_ARRAY_BUFFER, labelBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof unit, unit, GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LabelVertex), Offset(offsetof(LabelVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(LabelVertex), Offset(offsetof(LabelVertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(LabelVertex), Offset(offsetof(LabelVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, sizeof(LabelVertex), Offset(offsetof(LabelVertex, outline)));
 
     glGenVertexArrays(1, &overlayVao);
     glGenBuffers(1, &overlayBuffer);
@@ -327,6 +401,8 @@ struct Renderer::Impl {
 
     const std::uint8_t opaqueWhite[4] = {255, 255, 255, 255};
     if (auto s = white.Create(1, 1, opaqueWhite, TextureKind::Rgba, false); !s) return s;
+    const std::uint8_t clearPixels[4 * 4 * 4] = {};
+    if (auto s = warmPicture.Create(4, 4, clearPixels, TextureKind::Rgba, true); !s) return s;
 
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
       return Status::Failure(fmt::format("[RENDER] OpenGL error 0x{:x} while setting up the renderer", error));
@@ -340,12 +416,30 @@ struct Renderer::Impl {
     return {settings.fog.start, 1.0f / std::max(settings.fog.end - settings.fog.start, 1e-3f)};
   }
 
-  void Collect() {
+  // How far the camera sees: its far clip, or the fog's end when that is nearer (past it
+  // everything is the fog's colour, so nothing there needs drawing).
+  float FarDistance() const {
+    float far = camera.farClip;
+    if (settings.fog.enabled && settings.fog.end > camera.nearClip) far = std::min(far, settings.fog.end);
+    return far;
+  }
+
+  // The camera drawn from: the caller's, with the far plane at FarDistance.
+  CameraMath DrawCamera() const {
+    CameraMath view = camera;
+    view.farClip = std::max(FarDistance(), camera.nearClip * 1.001f);
+    return view;
+  }
+
+  void Collect(const CameraMath& view) {
     staging.clear();
     opaqueGroups.clear();
     transparentGroups.clear();
     blobs.clear();
-    const auto planes = camera.FrustumPlanes();
+    const auto planes = view.FrustumPlanes();
+    // Fog grows with the distance from the eye, not the depth: a sphere wholly beyond the far
+    // distance is culled even where the far plane (a plane) would keep its corner of view.
+    const float far = view.farClip;
     const glm::vec3 eye = camera.position;
     const glm::vec3 forward = camera.Forward();
     const bool shadows = settings.shadows.enabled;
@@ -365,16 +459,18 @@ struct Renderer::Impl {
         const glm::mat4& m = item.model;
         if (shadows && item.castShadow) {
           BlobInstance blob;
-          if (MakeBlob(m, slot, settings.shadows, blob) &&
-              SphereInFrustum(planes, glm::vec3(blob.centre),
-                              std::max(glm::length(glm::vec2(blob.ellipse.x, blob.ellipse.y)),
-                                       glm::length(glm::vec2(blob.ellipse.z, blob.ellipse.w))))) {
-            blobs.push_back(blob);
+          if (MakeBlob(m, slot, settings.shadows, blob)) {
+            const float reach = std::max(glm::length(glm::vec2(blob.ellipse.x, blob.ellipse.y)),
+                                         glm::length(glm::vec2(blob.ellipse.z, blob.ellipse.w)));
+            if (SphereInFrustum(planes, glm::vec3(blob.centre), reach) &&
+                glm::distance(glm::vec3(blob.centre), eye) - reach <= far) {
+              blobs.push_back(blob);
+            }
           }
         }
         const glm::vec3 centre = glm::vec3(m * glm::vec4(slot.localCentre, 1.0f));
         const float radius = slot.radius * MaxAxisScale(m);
-        if (!SphereInFrustum(planes, centre, radius)) {
+        if (!SphereInFrustum(planes, centre, radius) || glm::distance(centre, eye) - radius > far) {
           ++stats.culled;
           continue;
         }
@@ -489,8 +585,57 @@ struct Renderer::Impl {
     stats.shadowBlobs = static_cast<int>(blobs.size());
   }
 
-  void DrawLabels(const glm::mat4& viewProjection) {
+  // Every label's glyphs as quads on the atlas, outlines before fills within a label, in one
+  // buffer: a draw call per run of one atlas page (usually one for all labels). Labels wholly
+  // beyond the far distance are skipped.
+  void DrawLabels(const glm::mat4& viewProjection, float far) {
     if (labels.empty()) return;
+    labelVertices.clear();
+    labelRuns.clear();
+    auto emit = [&](const glm::mat4& m, const TextGlyph& g, glm::vec2 topLeft, float unit, const glm::vec4& color,
+                    const glm::vec4& outline) {
+      const float left = topLeft.x + static_cast<float>(g.min.x) * unit;
+      const float right = topLeft.x + static_cast<float>(g.max.x) * unit;
+      const float high = topLeft.y - static_cast<float>(g.min.y) * unit;
+      const float low = topLeft.y - static_cast<float>(g.max.y) * unit;
+      const glm::vec3 corners[4] = {glm::vec3(m * glm::vec4(left, low, 0.0f, 1.0f)),
+                                    glm::vec3(m * glm::vec4(right, low, 0.0f, 1.0f)),
+                                    glm::vec3(m * glm::vec4(right, high, 0.0f, 1.0f)),
+                                    glm::vec3(m * glm::vec4(left, high, 0.0f, 1.0f))};
+      const glm::vec2 uvs[4] = {g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax, {g.uvMin.x, g.uvMax.y}};
+      const GLuint texture = g.texture->GlName();
+      if (labelRuns.empty() || labelRuns.back().texture != texture) {
+        labelRuns.push_back({texture, labelVertices.size(), 0});
+      }
+      for (int i : {0, 1, 2, 0, 2, 3}) {
+        const auto c = static_cast<std::size_t>(i);
+        labelVertices.push_back({corners[c], uvs[c], color, outline});
+      }
+      labelRuns.back().count += 6;
+    };
+    for (const WorldLabel& label : labels) {
+      const TextLayout* layout = text.Lay(label.text, label.style, 0, HorizontalPart(label.alignment), true);
+      if (!layout || layout->lineHeight <= 0) continue;
+      const float unit = label.lineHeight / static_cast<float>(layout->lineHeight);
+      const glm::vec2 size = glm::vec2(layout->size) * unit;
+      const float anchorX = 0.5f * static_cast<float>(HorizontalPart(label.alignment));
+      const float anchorY = 1.0f - 0.5f * static_cast<float>(VerticalPart(label.alignment));
+      const glm::vec2 topLeft(-anchorX * size.x, (1.0f - anchorY) * size.y);
+      const glm::vec3 centre(label.transform * glm::vec4(topLeft.x + 0.5f * size.x, topLeft.y - 0.5f * size.y, 0.0f, 1.0f));
+      if (glm::distance(centre, camera.position) - 0.5f * glm::length(size) * MaxAxisScale(label.transform) > far) {
+        continue;
+      }
+      const TextStyle& style = label.style;
+      const bool outlined = style.outlineWidth > 0 && style.outlineColor.a > 0.0f;
+      if (outlined) {
+        const glm::vec4 clearFill(style.color.r, style.color.g, style.color.b, 0.0f);
+        for (const TextGlyph& g : layout->glyphs) emit(label.transform, g, topLeft, unit, clearFill, style.outlineColor);
+      }
+      for (const TextGlyph& g : layout->glyphs) emit(label.transform, g, topLeft, unit, style.color, glm::vec4(0.0f));
+      ++stats.labels;
+    }
+    if (labelVertices.empty()) return;
+    text.FlushAtlas();
     labelProgram.Use();
     labelProgram.Set("uViewProjection", viewProjection);
     labelProgram.Set("uCameraPosition", camera.position);
@@ -500,28 +645,141 @@ struct Renderer::Impl {
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(labelVao);
-    for (const WorldLabel& label : labels) {
-      const TextImage image = text.Get(label.text, label.style, 0, HorizontalPart(label.alignment));
-      if (!image.texture || image.lineHeight <= 0) continue;
-      const float unit = label.lineHeight / static_cast<float>(image.lineHeight);
-      const glm::vec2 size = glm::vec2(image.size) * unit;
-      const float anchorX = 0.5f * static_cast<float>(HorizontalPart(label.alignment));
-      const float anchorY = 1.0f - 0.5f * static_cast<float>(VerticalPart(label.alignment));
-      glm::mat4 model = glm::translate(label.transform, glm::vec3(-anchorX * size.x, -anchorY * size.y, 0.0f));
-      model = glm::scale(model, glm::vec3(size, 1.0f));
-      labelProgram.Set("uModel", model);
-      labelProgram.Set("uColor", label.style.color);
-      labelProgram.Set("uOutlineColor", label.style.outlineWidth > 0 ? label.style.outlineColor : glm::vec4(0.0f));
-      glBindTexture(GL_TEXTURE_2D, image.texture->GlName());
-      glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    glBindBuffer(GL_ARRAY_BUFFER, labelBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(labelVertices.size() * sizeof(LabelVertex)),
+                 labelVertices.data(), GL_STREAM_DRAW);
+    for (const LabelRun& run : labelRuns) {
+      glBindTexture(GL_TEXTURE_2D, run.texture);
+      glDrawArrays(GL_TRIANGLES, static_cast<GLint>(run.first), static_cast<GLsizei>(run.count));
       ++stats.drawCalls;
-      ++stats.labels;
     }
+  }
+
+  // Everything collected, into the target (through the multisampled framebuffer with msaa).
+  void DrawPasses(const glm::mat4& viewProjection, float far, glm::ivec2 size, GLuint targetFramebuffer, bool msaa,
+                  bool fxaa) {
+    glBindFramebuffer(GL_FRAMEBUFFER, fxaa ? fxaaFramebuffer : msaa ? msaaFramebuffer : targetFramebuffer);
+    glViewport(0, 0, size.x, size.y);
+    const glm::vec3 clear = settings.sky.horizonColor;
+    glClearColor(clear.r, clear.g, clear.b, 1.0f);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // Left-handed world, OpenGL window space: outward faces wind clockwise on screen.
+    glFrontFace(GL_CW);
+
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(staging.size() * sizeof(MeshInstance)), staging.data(),
+                 GL_STREAM_DRAW);
+
+    SetMeshUniforms(viewProjection);
+    for (const Group& group : opaqueGroups) DrawGroup(group, false);
+
+    DrawSky();
+
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawBlobs(viewProjection);
+    DrawLabels(viewProjection, far);
+    if (!transparentGroups.empty()) {
+      SetMeshUniforms(viewProjection);
+      for (const Group& group : transparentGroups) DrawGroup(group, true);
+    }
+    if (msaa) {
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFramebuffer);
+      glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    }
+    if (fxaa) DrawEdgeFilter(size, targetFramebuffer);
+    DrawOverlay(size);
+  }
+
+  void DrawEdgeFilter(glm::ivec2 size, GLuint targetFramebuffer) {
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    edgeProgram.Use();
+    edgeProgram.Set("uScene", 0);
+    edgeProgram.Set("uTexel", glm::vec2(1.0f) / glm::vec2(size));
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, fxaaColor);
+    glBindVertexArray(emptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats.drawCalls;
+    glEnable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+  }
+
+  // A software rasteriser (llvmpipe) compiles a shader variant the first time a program is
+  // drawn with a new set of states, textures' sampling or target: 20 to 100 ms each, a visible
+  // stall when it falls on the first wall label or the first dialog. So the first frame drawn
+  // into a target (and again when anti-aliasing changes) first draws one of everything: every
+  // mesh at every level of detail opaque and transparent, the sky, a shadow, a label, and
+  // overlay quads of plain colour, text and a mipmapped picture. The frame then clears.
+  void WarmPipelines(const CameraMath& view, const glm::mat4& viewProjection, glm::ivec2 size, GLuint targetFramebuffer,
+                     bool msaa, bool fxaa) {
+    const std::pair<GLuint, int> key{targetFramebuffer, fxaa ? -1 : msaa ? msaaSamples : 0};
+    if (std::find(warmed.begin(), warmed.end(), key) != warmed.end()) return;
+    warmed.push_back(key);
+    staging.clear();
+    opaqueGroups.clear();
+    transparentGroups.clear();
+    blobs.clear();
+    // A speck in front of the camera, a few pixels across, so that every stage of the
+    // rasteriser gets pixels to work on.
+    const glm::vec3 at = view.position + view.Forward() * (view.nearClip + 1.0f);
+    const glm::mat4 speck = glm::scale(glm::translate(glm::mat4(1.0f), at), glm::vec3(0.02f));
+    // Many of them, past the start of the instance buffer, as a real group would be.
+    for (int i = 0; i < kWarmInstances + 1; ++i) staging.push_back(MeshInstance::From(speck, glm::vec4(1.0f, 1.0f, 1.0f, 0.5f)));
+    blobs.push_back({glm::vec4(at, 0.5f), glm::vec4(0.02f, 0.0f, 0.0f, 0.02f)});
+    std::vector<WorldLabel> realLabels = std::move(labels);
+    labels.clear();
+    WorldLabel label;
+    label.text = "0";
+    label.transform = speck;
+    labels.push_back(label);
+    const std::vector<OverlayQuad> realQuads = overlay.Quads();
+    overlay.Clear();
+    overlay.DrawQuad({0.0f, 0.0f, 8.0f, 8.0f}, glm::vec4(0.5f));
+    overlay.DrawQuad({0.0f, 0.0f, 8.0f, 8.0f}, glm::vec4(0.5f), &warmPicture);
+    TextStyle outlined;
+    outlined.pixelSize = 8;
+    outlined.outlineWidth = 1;
+    overlay.DrawText("0", outlined, {0.0f, 0.0f, 8.0f, 8.0f});
+    // Each mesh as its options have it, then the single-sided ones two-sided (options may
+    // change while the game runs).
+    for (const bool flip : {false, true}) {
+      for (std::uint32_t index = 0; index < meshes.size(); ++index) {
+        MeshSlot& slot = meshes[index];
+        if (!slot.alive || (flip && slot.options.doubleSided)) continue;
+        if (flip) slot.options.doubleSided = true;
+        for (std::size_t level = 0; level < slot.levels.size(); ++level) {
+          opaqueGroups.push_back({index, level, 1, kWarmInstances, 0.0f});
+          transparentGroups.push_back({index, level, 1, kWarmInstances, 0.0f});
+        }
+      }
+      DrawPasses(viewProjection, view.farClip, size, targetFramebuffer, msaa, fxaa);
+      if (flip) {
+        for (const Group& group : opaqueGroups) meshes[group.mesh].options.doubleSided = false;
+      }
+      opaqueGroups.clear();
+      transparentGroups.clear();
+    }
+    overlay.Clear();
+    for (const OverlayQuad& quad : realQuads) overlay.Add(quad);
+    labels = std::move(realLabels);
+    stats = {};
   }
 
   void DrawOverlay(glm::ivec2 size) {
     const auto& quads = overlay.Quads();
     if (quads.empty()) return;
+    text.FlushAtlas();
     overlayVertices.clear();
     for (const OverlayQuad& q : quads) {
       const glm::vec2 uv[4] = {q.uvMin, {q.uvMax.x, q.uvMin.y}, q.uvMax, {q.uvMin.x, q.uvMax.y}};
@@ -672,50 +930,17 @@ void Renderer::RenderFrame(glm::ivec2 size) {
     return;
   }
   r.camera.pixelSize = glm::vec2(size);
-  const glm::mat4 viewProjection = r.camera.ViewProjectionMatrix();
-  r.Collect();
+  const CameraMath view = r.DrawCamera();
+  const glm::mat4 viewProjection = view.ViewProjectionMatrix();
 
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const auto targetFramebuffer = static_cast<GLuint>(target);
-  const bool msaa = r.PrepareMsaa(size, r.settings.msaaSamples);
-  glBindFramebuffer(GL_FRAMEBUFFER, msaa ? r.msaaFramebuffer : targetFramebuffer);
-  glViewport(0, 0, size.x, size.y);
-  const glm::vec3 clear = r.settings.sky.horizonColor;
-  glClearColor(clear.r, clear.g, clear.b, 1.0f);
-  glDepthMask(GL_TRUE);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  glEnable(GL_DEPTH_TEST);
-  glDepthFunc(GL_LESS);
-  glDisable(GL_BLEND);
-  // Left-handed world, OpenGL window space: outward faces wind clockwise on screen.
-  glFrontFace(GL_CW);
-
-  glBindBuffer(GL_ARRAY_BUFFER, r.instanceBuffer);
-  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.staging.size() * sizeof(MeshInstance)), r.staging.data(),
-               GL_STREAM_DRAW);
-
-  r.SetMeshUniforms(viewProjection);
-  for (const Group& group : r.opaqueGroups) r.DrawGroup(group, false);
-
-  r.DrawSky();
-
-  glEnable(GL_BLEND);
-  glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glDepthMask(GL_FALSE);
-  r.DrawBlobs(viewProjection);
-  r.DrawLabels(viewProjection);
-  if (!r.transparentGroups.empty()) {
-    r.SetMeshUniforms(viewProjection);
-    for (const Group& group : r.transparentGroups) r.DrawGroup(group, true);
-  }
-  if (msaa) {
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, r.msaaFramebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFramebuffer);
-    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
-  }
-  r.DrawOverlay(size);
+  const bool fxaa = r.PrepareFxaa(size);
+  const bool msaa = r.PrepareMsaa(size, fxaa ? 0 : r.settings.msaaSamples);
+  r.WarmPipelines(view, viewProjection, size, targetFramebuffer, msaa, fxaa);
+  r.Collect(view);
+  r.DrawPasses(viewProjection, view.farClip, size, targetFramebuffer, msaa, fxaa);
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);

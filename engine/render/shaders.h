@@ -12,9 +12,12 @@ extern const char* const kBlobFragment;
 // The background gradient: one full-screen triangle at the far plane, no vertex buffer.
 extern const char* const kSkyVertex;
 extern const char* const kSkyFragment;
-// World-space text labels: a unit quad placed by a model matrix.
+// World-space text labels: glyph quads in world space, colour and outline colour per vertex.
 extern const char* const kLabelVertex;
 extern const char* const kLabelFragment;
+// The edge filter (fxaa): one full-screen triangle reading the scene's picture.
+extern const char* const kEdgeFilterVertex;
+extern const char* const kEdgeFilterFragment;
 // The 2D overlay: pixel positions, texture coordinates, colour and outline colour per vertex.
 extern const char* const kOverlayVertex;
 extern const char* const kOverlayFragment;

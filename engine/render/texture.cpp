@@ -17,7 +17,7 @@ namespace engine::render {
 Texture::~Texture() { Release(); }
 
 Texture::Texture(Texture&& other) noexcept
-    : name_(std::exchange(other.name_, 0)), size_(other.size_), kind_(other.kind_) {}
+    : name_(std::exchange(other.name_, 0)), size_(other.size_), kind_(other.kind_), mipmaps_(other.mipmaps_) {}
 
 Texture& Texture::operator=(Texture&& other) noexcept {
   if (this != &other) {
@@ -25,6 +25,7 @@ Texture& Texture::operator=(Texture&& other) noexcept {
     name_ = std::exchange(other.name_, 0);
     size_ = other.size_;
     kind_ = other.kind_;
+    mipmaps_ = other.mipmaps_;
   }
   return *this;
 }
@@ -38,14 +39,12 @@ void Texture::Release() {
   size_ = {0, 0};
 }
 
-Status Texture::Create(int width, int height, const std::uint8_t* rgba, TextureKind kind, bool mipmaps) {
-  if (width <= 0 || height <= 0 || rgba == nullptr) {
-    return Status::Failure(fmt::format("[RENDER] Texture::Create: bad size {}x{} or no pixels", width, height));
-  }
-  if (epoxy_gl_version() == 0) return Status::Failure("[RENDER] Texture::Create: no current OpenGL context");
+namespace {
+
+// GL's first row is the bottom one: flip, and premultiply colour pictures.
+std::vector<std::uint8_t> Prepare(int width, int height, const std::uint8_t* rgba, TextureKind kind) {
   const std::size_t w = static_cast<std::size_t>(width);
   const std::size_t h = static_cast<std::size_t>(height);
-  // GL's first row is the bottom one: flip, and premultiply colour pictures.
   std::vector<std::uint8_t> pixels(w * h * 4);
   for (std::size_t y = 0; y < h; ++y) {
     const std::uint8_t* src = rgba + (h - 1 - y) * w * 4;
@@ -62,6 +61,17 @@ Status Texture::Create(int width, int height, const std::uint8_t* rgba, TextureK
       std::memcpy(dst, src, w * 4);
     }
   }
+  return pixels;
+}
+
+}  // namespace
+
+Status Texture::Create(int width, int height, const std::uint8_t* rgba, TextureKind kind, bool mipmaps) {
+  if (width <= 0 || height <= 0 || rgba == nullptr) {
+    return Status::Failure(fmt::format("[RENDER] Texture::Create: bad size {}x{} or no pixels", width, height));
+  }
+  if (epoxy_gl_version() == 0) return Status::Failure("[RENDER] Texture::Create: no current OpenGL context");
+  const std::vector<std::uint8_t> pixels = Prepare(width, height, rgba, kind);
 
   Release();
   GLuint name = 0;
@@ -82,7 +92,30 @@ Status Texture::Create(int width, int height, const std::uint8_t* rgba, TextureK
   name_ = name;
   size_ = {width, height};
   kind_ = kind;
+  mipmaps_ = mipmaps;
   return Status::Ok();
+}
+
+Status Texture::Update(int x, int y, int width, int height, const std::uint8_t* rgba, bool remakeMipmaps) {
+  if (name_ == 0 || rgba == nullptr || width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > size_.x ||
+      y + height > size_.y) {
+    return Status::Failure(fmt::format("[RENDER] Texture::Update: the block {}x{} at {},{} is not inside the {}x{} texture",
+                                       width, height, x, y, size_.x, size_.y));
+  }
+  const std::vector<std::uint8_t> pixels = Prepare(width, height, rgba, kind_);
+  glBindTexture(GL_TEXTURE_2D, name_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, size_.y - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+  if (mipmaps_ && remakeMipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  return Status::Ok();
+}
+
+void Texture::RemakeMipmaps() {
+  if (name_ == 0 || !mipmaps_) return;
+  glBindTexture(GL_TEXTURE_2D, name_);
+  glGenerateMipmap(GL_TEXTURE_2D);
+  glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 Status Texture::Load(const std::string& path, bool mipmaps) {

@@ -29,6 +29,12 @@ class Texture {
   // for Rgba; Rgba pixels are premultiplied on upload. Replaces what the texture held.
   [[nodiscard]] Status Create(int width, int height, const std::uint8_t* rgba, TextureKind kind = TextureKind::Rgba,
                               bool mipmaps = true);
+  // Replaces a width x height block of a texture made by Create, its top-left corner x, y
+  // pixels from the picture's top-left (rgba as for Create, of that kind). With mipmaps the
+  // smaller levels are remade, unless remakeMipmaps is false (then call RemakeMipmaps once after
+  // a batch of updates). Fails for a block outside the texture.
+  [[nodiscard]] Status Update(int x, int y, int width, int height, const std::uint8_t* rgba, bool remakeMipmaps = true);
+  void RemakeMipmaps();
   // Any picture SDL2_image reads (PNG, JPEG, ...). The message names the file and the reason.
   [[nodiscard]] Status Load(const std::string& path, bool mipmaps = true);
   void Release();
@@ -42,6 +48,7 @@ class Texture {
   unsigned name_ = 0;
   glm::ivec2 size_{0};
   TextureKind kind_ = TextureKind::Rgba;
+  bool mipmaps_ = false;
 };
 
 }  // namespace engine::render

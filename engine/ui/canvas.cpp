@@ -10,6 +10,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
+#include "engine/ui/detail/exact_component.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/ui_system.h"
 
@@ -80,20 +81,21 @@ glm::vec2 Canvas::EffectiveReferenceResolution() const {
 }
 
 RectTransform& Canvas::rectTransform() const {
-  auto* rect = GetComponent<RectTransform>();
+  auto* rect = RectTransform::Of(object());
   if (rect == nullptr) throw ScriptError("[UI] " + DisplayName() + " has no RectTransform");
   return *rect;
 }
 
 bool Canvas::IsRootCanvas() const {
   for (const Transform* p = transform().Parent(); p != nullptr; p = p->Parent()) {
-    if (const auto* outer = p->object().GetComponent<Canvas>(); outer != nullptr && outer->Enabled()) return false;
+    const auto* outer = detail::FindExactComponent<Canvas>(p->object());
+    if (outer != nullptr && outer->Enabled()) return false;
   }
   return true;
 }
 
 void Canvas::Refresh() {
-  if (GetComponent<RectTransform>() == nullptr) return;  // not yet awake
+  if (RectTransform::Of(object()) == nullptr) return;  // not yet awake
   Fit();
   RectTransform::LayoutChildren(object());
 }
@@ -116,7 +118,7 @@ void Canvas::Awake() {
     log::Warning(Format("[UI] {0}: scaleFactor must be above 0; using 1", DisplayName()), this);
     scaleFactor_ = 1.0f;
   }
-  if (GetComponent<RectTransform>() == nullptr) object().AddComponent<RectTransform>();
+  if (RectTransform::Of(object()) == nullptr) object().AddComponent<RectTransform>();
 }
 
 void Canvas::OnEnable() {
@@ -126,7 +128,7 @@ void Canvas::OnEnable() {
 
 void Canvas::OnDisable() {
   if (UiSystem* ui = UiSystem::Find(engine())) ui->Unregister(*this);
-  if (auto* rect = GetComponent<RectTransform>()) rect->drivenByCanvas_ = false;
+  if (auto* rect = RectTransform::Of(object())) rect->drivenByCanvas_ = false;
 }
 
 void Canvas::Fit() {

@@ -49,6 +49,7 @@ class Graphic : public Component {
   RectTransform* rectTransform() const;
 
   void Awake() override;
+  void OnDestroy() override;
 
   // Draws the graphic into the context; the UiSystem calls it in draw order.
   virtual void Draw(DrawContext& context) const = 0;
@@ -56,6 +57,18 @@ class Graphic : public Component {
  protected:
   Color color_ = Color::White();
   Color tint_ = Color::White();
+
+ private:
+  friend class RectTransform;
+  // The object's RectTransform once awake (it keeps this graphic in its list); a copy of the
+  // component starts without one.
+  struct RectLink {
+    RectTransform* rect = nullptr;
+    RectLink() = default;
+    RectLink(const RectLink&) {}
+    RectLink& operator=(const RectLink&) { return *this; }
+  };
+  RectLink link_;
 };
 
 }  // namespace engine::ui

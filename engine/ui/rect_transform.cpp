@@ -6,6 +6,8 @@
 
 #include "engine/content/type_builder.h"
 #include "engine/core/scene_object.h"
+#include "engine/ui/detail/exact_component.h"
+#include "engine/ui/graphic.h"
 #include "engine/ui/safe_area.h"
 
 namespace engine::ui {
@@ -16,6 +18,15 @@ void RectTransform::Describe(TypeBuilder<RectTransform>& type) {
       .Field("pivot", &RectTransform::pivot_)
       .Field("anchoredPosition", &RectTransform::anchoredPosition_)
       .Field("sizeDelta", &RectTransform::sizeDelta_);
+}
+
+RectTransform* RectTransform::Of(const SceneObject& object) {
+  return detail::FindExactComponent<RectTransform>(object);
+}
+
+void RectTransform::OnDestroy() {
+  for (Graphic* graphic : graphics_.list) graphic->link_.rect = nullptr;
+  graphics_.list.clear();
 }
 
 void RectTransform::SetAnchorMin(glm::vec2 anchor) { SetAnchors(anchor, anchorMax_); }
@@ -59,7 +70,7 @@ Rect RectTransform::rect() const {
 Rect RectTransform::ParentRect() const {
   const Transform* parent = transform().Parent();
   if (parent == nullptr) return {};
-  if (const auto* rt = parent->object().GetComponent<RectTransform>()) return rt->rect();
+  if (const auto* rt = Of(parent->object())) return rt->rect();
   return {};
 }
 
@@ -92,7 +103,7 @@ void RectTransform::LayoutChildren(SceneObject& object) {
   const auto& children = object.transform().Children();
   for (size_t i = 0; i < children.size(); ++i) {
     SceneObject& child = children[i]->object();
-    if (auto* rt = child.GetComponent<RectTransform>()) {
+    if (auto* rt = Of(child)) {
       rt->LayoutSubtree();
     } else {
       LayoutChildren(child);
@@ -116,7 +127,8 @@ void RectTransform::Adopt() const {
 
 void RectTransform::ApplyLayout() {
   if (drivenByCanvas_) return;
-  if (auto* safeArea = object().GetComponent<SafeArea>(); safeArea != nullptr && safeArea->Enabled()) {
+  auto* safeArea = detail::FindExactComponent<SafeArea>(object());
+  if (safeArea != nullptr && safeArea->Enabled()) {
     safeArea->Fit(*this);
   }
   const glm::vec2 p = AnchorReference(ParentRect()) + anchoredPosition_;

@@ -26,6 +26,7 @@
 // object's "position". Content fields and their defaults: docs/content-reference.md.
 
 #include <array>
+#include <vector>
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -51,9 +52,13 @@ struct Rect {
   friend bool operator==(const Rect&, const Rect&) = default;
 };
 
+class Graphic;
+
 class RectTransform : public Component {
  public:
   static void Describe(TypeBuilder<RectTransform>& type);
+  // The object's RectTransform, or null.
+  static RectTransform* Of(const SceneObject& object);
 
   glm::vec2 anchorMin() const { return anchorMin_; }
   void SetAnchorMin(glm::vec2 anchor);
@@ -89,11 +94,25 @@ class RectTransform : public Component {
   // Lays out the rectangles below `object` (the object's own one excepted).
   static void LayoutChildren(SceneObject& object);
 
+  // The graphics on this object that have woken, in the order they woke (their component
+  // order), enabled or not: the UiSystem draws them without searching the components.
+  const std::vector<Graphic*>& Graphics() const { return graphics_.list; }
+
   void OnEnable() override;
+  void OnDestroy() override;
 
  private:
   friend class Canvas;
   friend class SafeArea;
+  friend class Graphic;
+
+  // Not copied with the component: a copy's graphics register themselves when they wake.
+  struct GraphicList {
+    std::vector<Graphic*> list;
+    GraphicList() = default;
+    GraphicList(const GraphicList&) {}
+    GraphicList& operator=(const GraphicList&) { return *this; }
+  };
 
   // Takes up a move of the transform made since the last layout.
   void Adopt() const;
@@ -111,6 +130,7 @@ class RectTransform : public Component {
   mutable bool written_ = false;
   // A canvas's own rectangle: sized and placed by the canvas, never by the layout.
   bool drivenByCanvas_ = false;
+  GraphicList graphics_;
 };
 
 }  // namespace engine::ui

@@ -19,9 +19,9 @@ namespace {
 // Depth first, parents before children, siblings in order; inactive objects end their branch.
 void CollectGraphics(SceneObject& object, std::vector<Graphic*>& out) {
   if (!object.ActiveInHierarchy()) return;
-  for (const auto& component : object.Components()) {
-    if (auto* graphic = dynamic_cast<Graphic*>(component.get()); graphic != nullptr && graphic->Enabled()) {
-      out.push_back(graphic);
+  if (const RectTransform* rect = RectTransform::Of(object)) {
+    for (Graphic* graphic : rect->Graphics()) {
+      if (graphic->Enabled()) out.push_back(graphic);
     }
   }
   const auto& children = object.transform().Children();
@@ -120,6 +120,10 @@ Graphic* UiSystem::Raycast(glm::vec2 screenPoint) const {
 
 void UiSystem::Draw(render::OverlayBatch& overlay) {
   Layout();
+  DrawLaidOut(overlay);
+}
+
+void UiSystem::DrawLaidOut(render::OverlayBatch& overlay) {
   const Content* content = Content::Find(*engine_);
   DrawContext context{overlay, content ? content->Root() : std::filesystem::path()};
   for (Graphic* graphic : GraphicsInDrawOrder()) {
@@ -128,7 +132,7 @@ void UiSystem::Draw(render::OverlayBatch& overlay) {
 }
 
 void UiSystem::OnInput() {
-  Layout();
+  // Hit tests use the layout of the last frame's drawing, what the player saw.
   // Delivery may inject more (for the next frame): take this frame's batch first.
   std::vector<PointerEvent> batch;
   batch.swap(injected_);
@@ -140,7 +144,8 @@ void UiSystem::OnInput() {
 }
 
 void UiSystem::OnDraw() {
-  if (overlay_ != nullptr) Draw(*overlay_);
+  Layout();
+  if (overlay_ != nullptr) DrawLaidOut(*overlay_);
 }
 
 void UiSystem::Register(Canvas& canvas) {

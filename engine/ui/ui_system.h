@@ -10,12 +10,16 @@
 //   ...the system that calls renderer.RenderFrame is added after this one.
 //
 // Each frame:
-//   OnInput  lays every canvas out, then delivers the pointer events injected since the last
-//            frame, then the Input system's pointer events of this frame (event_system.h).
-//   OnDraw   lays out again (gameplay moved things), then draws the canvases, lowest sort order
-//            first, each object before its children and children in sibling order: later is
-//            on top. Hit tests run in the reverse of this order.
-// Headless (no overlay) everything but the drawing works: layout, hit tests, events.
+//   OnInput  delivers the pointer events injected since the last frame, then the Input
+//            system's pointer events of this frame (event_system.h), hit-testing the layout
+//            the last frame was drawn with (what the player saw and touched).
+//   OnDraw   lays every canvas out, once a frame (after gameplay moved things; setting a
+//            RectTransform's values lays its subtree out at once besides), then draws the
+//            canvases, lowest sort order first, each object before its children and children
+//            in sibling order: later is on top. Hit tests run in the reverse of this order.
+// Headless (no overlay) everything but the drawing works: layout, hit tests, events. The
+// per-frame walks find each object's RectTransform and graphics without a cast per component
+// (RectTransform::Of, RectTransform::Graphics).
 
 #include <cstdint>
 #include <memory>
@@ -99,6 +103,7 @@ class UiSystem final : public EngineSystem {
  private:
   friend class Canvas;
   void Register(Canvas& canvas);
+  void DrawLaidOut(render::OverlayBatch& overlay);
   void Unregister(Canvas& canvas);
 
   struct Entry {

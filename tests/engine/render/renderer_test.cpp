@@ -141,6 +141,66 @@ TEST_F(RendererTest, DrawsEachMeshInOneCallAndCullsWhatIsOutOfView) {
   EXPECT_LE(stats.drawCalls, 6);
 }
 
+// Past the fog's end everything is the fog's colour: such items are not drawn at all, and the
+// far plane comes in to the fog's end. Without fog the camera's far clip decides.
+TEST_F(RendererTest, ItemsPastTheFogsEndAreNotDrawn) {
+  r->Settings().fog = {true, {0.8f, 0.8f, 0.8f}, 20.0f, 60.0f};
+  // The corner is 55 m deep, in view, and 65.4 m away.
+  const glm::vec3 near{0, 0, 30}, beyond{0, 0, 70}, corner{17, 31, 55};
+  for (const glm::vec3& at : {near, beyond, corner}) r->Submit({r->Mesh(BuiltinMesh::Box), Place(at), kRed});
+  Draw();
+  EXPECT_EQ(r->Stats().instances, 1);
+  EXPECT_EQ(r->Stats().culled, 2);
+  EXPECT_EQ(r->Stats().shadowBlobs, 1);
+
+  r->Settings().fog.enabled = false;
+  camera.farClip = 65.0f;
+  for (const glm::vec3& at : {near, beyond, corner}) r->Submit({r->Mesh(BuiltinMesh::Box), Place(at), kRed});
+  Draw();
+  EXPECT_EQ(r->Stats().instances, 2);
+  EXPECT_EQ(r->Stats().culled, 1);
+}
+
+// A box turned a little draws a nearly flat edge: without smoothing every pixel along it is
+// either box or background; the edge filter and multisampling leave steps of part-coverage,
+// and keep flat areas and the overlay as they were.
+TEST_F(RendererTest, EdgeFilterAndMultisamplingSmoothAnEdgeAndLeaveFlatAreasAlone) {
+  r->Settings().sky = {false, {0, 0, 0}, {0, 0, 0}};
+  r->Settings().fog.enabled = false;
+  auto draw = [&](bool fxaa, int samples) {
+    r->Settings().fxaa = fxaa;
+    r->Settings().msaaSamples = samples;
+    glm::mat4 model = glm::translate(glm::mat4(1.0f), {0, -1.5f, 8});
+    model = glm::rotate(model, glm::radians(4.0f), glm::vec3(0, 0, 1));
+    r->Submit({r->Mesh(BuiltinMesh::Box), glm::scale(model, {6, 3, 1}), {1, 1, 1, 1}, false});
+    r->Overlay().DrawQuad({10, 10, 40, 40}, kRed);
+    return Draw();
+  };
+  // Pixels of the column band across the box's top edge that are neither box nor background.
+  auto partial = [](const Image& image) {
+    int count = 0;
+    for (int y = 300; y < 700; ++y)
+      for (int x = 200; x < 340; ++x) {
+        const int b = Brightness(image.At(x, y));
+        if (b > 60 && b < Brightness(image.At(270, 600)) - 60) ++count;
+      }
+    return count;
+  };
+  const Image hard = draw(false, 0);
+  const Image filtered = draw(true, 0);
+  const Image sampled = draw(false, 4);
+  EXPECT_LT(partial(hard), 10);
+  EXPECT_GT(partial(filtered), 40);
+  EXPECT_GT(partial(sampled), 40);
+  for (const Image* image : {&hard, &filtered, &sampled}) {
+    EXPECT_EQ(image->At(270, 900), hard.At(270, 900));  // background
+    EXPECT_EQ(image->At(270, 650), hard.At(270, 650));  // inside the box
+    EXPECT_TRUE(IsReddish(At(*image, {30, 30})));        // the overlay, drawn after
+  }
+  r->Settings().fxaa = false;
+  r->Settings().msaaSamples = 0;
+}
+
 TEST_F(RendererTest, TransparentItemsBlendOverOpaqueOnes) {
   r->Submit({r->Mesh(BuiltinMesh::Box), Place({0, 0, 5}, glm::vec3(1, 1, 0.2f)), {0, 0, 1, 0.5f}});
   r->Submit({r->Mesh(BuiltinMesh::Box), Place({0, 0, 8}, glm::vec3(3)), kRed});
@@ -153,7 +213,8 @@ TEST_F(RendererTest, FogTurnsDistantItemsIntoTheFogColour) {
   r->Settings().fog = {true, {0.0f, 1.0f, 0.0f}, 5.0f, 20.0f};
   r->Settings().sky.horizonColor = {0, 0, 0};
   r->Settings().sky.gradient = false;
-  r->Submit({r->Mesh(BuiltinMesh::Box), Place({0, 0, 60}, glm::vec3(20)), kRed});
+  // Its front face at 19.9 m, just short of the fog's end (beyond it, it would not be drawn).
+  r->Submit({r->Mesh(BuiltinMesh::Box), Place({0, 0, 21.9f}, glm::vec3(4)), kRed});
   const glm::u8vec4 far = Draw().At(270, 480);
   EXPECT_TRUE(IsGreenish(far)) << Text(far);
   EXPECT_GT(far.g, 240);
@@ -336,6 +397,79 @@ TEST_F(RendererTest, TextCacheKeepsUsedTextsAndReleasesIdleOnes) {
   EXPECT_GE(wrapped.lineCount, 2);
   EXPECT_LE(wrapped.size.x, wide.x / 2);
   EXPECT_EQ(text.Get("", style).texture, nullptr);
+}
+
+// Overlay text is drawn glyph by glyph from the atlas; it must give the pixels of the text
+// rasterised whole (Get), outline and justification included.
+TEST_F(RendererTest, AtlasTextMatchesTheWholeTextPicture) {
+  struct Case {
+    const char* text;
+    TextStyle style;
+    TextAlignment alignment;
+  };
+  TextStyle outlined{44, {1, 1, 1, 1}, true, 3, {1, 0, 0, 1}};
+  TextStyle plain{30};
+  TextStyle bigBold{64, {1, 1, 1, 1}, true, 4, {0, 0, 1, 1}};
+  const Case cases[] = {
+      {"12345", outlined, TextAlignment::MiddleRight},    {"x5  x10", bigBold, TextAlignment::MiddleCenter},
+      {"Level 3", plain, TextAlignment::UpperLeft},        {"jf(y) AVAWAY", outlined, TextAlignment::LowerLeft},
+      {"Tap to play\nline two", plain, TextAlignment::MiddleCenter}, {"\xC3\xA9t\xC3\xA9 $1,000", outlined, TextAlignment::MiddleLeft},
+  };
+  r->Settings().sky = {false, {0, 0, 0}, {0, 0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    TextCache& text = r->Text();
+    const int justify = HorizontalPart(c.alignment);
+    const TextImage whole = text.Get(c.text, c.style, 0, justify);
+    const TextLayout* laid = text.Lay(c.text, c.style, 0, justify);
+    ASSERT_NE(whole.texture, nullptr);
+    ASSERT_NE(laid, nullptr);
+    EXPECT_EQ(laid->size, whole.size);
+    EXPECT_EQ(text.Measure(c.text, c.style), whole.size);
+    EXPECT_EQ(laid->lineCount, whole.lineCount);
+    // The whole picture at the bottom, the glyphs above it, each in a rectangle its own size.
+    const glm::vec2 size(whole.size);
+    OverlayQuad picture;
+    picture.corners = {glm::vec2(10, 10), glm::vec2(10 + size.x, 10), glm::vec2(10 + size.x, 10 + size.y),
+                       glm::vec2(10, 10 + size.y)};
+    picture.color = c.style.color;
+    picture.outlineColor = c.style.outlineColor;
+    picture.texture = whole.texture->GlName();
+    picture.text = true;
+    r->Overlay().Add(picture);
+    r->Overlay().DrawText(c.text, c.style, {10, 480, size.x, size.y}, c.alignment);
+    const Image image = Draw();
+    int differing = 0;
+    int worst = 0;
+    for (int y = 0; y < whole.size.y; ++y) {
+      for (int x = 0; x < whole.size.x; ++x) {
+        const glm::ivec4 a(At(image, {10 + x, 10 + y}));
+        const glm::ivec4 b(At(image, {10 + x, 480 + y}));
+        const glm::ivec4 d = glm::abs(a - b);
+        if (std::max({d.r, d.g, d.b}) > 6) ++differing;
+        worst = std::max({worst, d.r, d.g, d.b});
+      }
+    }
+    // Where two glyphs' outlines overlap they blend rather than take the larger coverage.
+    EXPECT_LE(differing, whole.size.x * whole.size.y / 200) << "pixels that differ, the worst by " << worst;
+  }
+}
+
+// A counter's next number reuses the digits' glyphs: nothing is rasterised for it.
+TEST_F(RendererTest, ANewTextOfKnownGlyphsRasterisesNothing) {
+  TextCache& text = r->Text();
+  const TextStyle style{40, {1, 1, 1, 1}, true, 2, {0, 0, 0, 1}};
+  ASSERT_NE(text.Lay("0123456789", style), nullptr);
+  const std::size_t glyphs = text.GlyphCount();
+  const TextLayout* next = text.Lay("9870", style);
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->glyphs.size(), 4u);
+  EXPECT_EQ(text.GlyphCount(), glyphs);
+  text.Warm("xyz", style);
+  EXPECT_EQ(text.GlyphCount(), glyphs + 3);
+  ASSERT_NE(text.Lay("zyx", style), nullptr);
+  EXPECT_EQ(text.GlyphCount(), glyphs + 3);
+  EXPECT_EQ(text.Lay("", style), nullptr);
 }
 
 }  // namespace

@@ -125,6 +125,28 @@ TEST_F(EventSystemTest, SiblingOrderIsDrawOrderAndHitOrder) {
   EXPECT_EQ(ui->Raycast(overlap), &red);  // not a raycast target: drawn on top, never hit
 }
 
+// The UI finds an object's graphics through its RectTransform's list: a copy draws its own
+// graphics (not the original's), and a removed graphic or RectTransform is never drawn.
+TEST_F(EventSystemTest, CopiedAndRemovedGraphicsAreDrawnExactlyWhileTheyExist) {
+  Image& red = MakeImage(*canvas, "Red", {0.0f, 0.0f}, {300.0f, 300.0f}, {1, 0, 0, 1});
+  Image& green = red.object().AddComponent<Image>();
+  green.SetColor({0, 1, 0, 1});
+  SceneObject& copy = engine.Instantiate(red.object(), &canvas->transform());
+  copy.GetComponents<Image>()[0]->SetColor({0, 0, 1, 1});
+  std::vector<Graphic*> expected{&red, &green, copy.GetComponents<Image>()[0], copy.GetComponents<Image>()[1]};
+  EXPECT_EQ(ui->GraphicsInDrawOrder(), expected);
+
+  engine.Destroy(green);
+  app.Frames(1);
+  expected.erase(expected.begin() + 1);
+  EXPECT_EQ(ui->GraphicsInDrawOrder(), expected);
+  ASSERT_NE(copy.GetComponent<RectTransform>(), nullptr);
+  engine.Destroy(*copy.GetComponent<RectTransform>());
+  app.Frames(1);
+  EXPECT_EQ(ui->GraphicsInDrawOrder(), (std::vector<Graphic*>{&red}));
+  EXPECT_EQ(ui->Raycast({540.0f, 960.0f}), &red);
+}
+
 TEST_F(EventSystemTest, HandlersGoneSinceThePressAreSkippedAndExceptionsAreLogged) {
   Image& area = MakeImage(*canvas, "Area", {}, {400.0f, 400.0f});
   PointerRecorder& recorder = Record(area);
