@@ -45,9 +45,9 @@ void AddModuleSystems(const AppContext& context) {
   // Last: it draws the frame in its OnDraw, once the UI has filled the overlay. Headless it has
   // no renderer and only keeps the cameras (Camera::Main) and renderers listed.
   engine.AddSystem<engine::RenderSystem>(engine, context.renderer);
-  // Smooth edges: the edge filter costs less than multisampling on a software rasteriser and
-  // about the same elsewhere (bench_render, bench_draw_game).
-  if (context.renderer != nullptr) context.renderer->Settings().fxaa = true;
+  // Smooth edges: on the busiest frame of the biggest level, 4x multisampling costs less than
+  // the edge filter on the software rasteriser (bench_draw_game; the filter wins on sparse frames).
+  if (context.renderer != nullptr) context.renderer->Settings().msaaSamples = 4;
 }
 
 }  // namespace app

@@ -3,7 +3,8 @@
 // 540 x 960 (as --screenshot draws) on whatever GL the machine has (llvmpipe here). A first run
 // finds the busiest frame once the multiplier wall is up (the most mesh instances, overlay
 // quads and labels: the spit in progress, stars in flight, the HUD); a second, identical run
-// stops there, and each iteration draws that frame again: the UI into the overlay, the render
+// stops there (once, for every variant; never ended, like the window), and each iteration
+// draws that frame again: the UI into the overlay, the render
 // system's submissions and RenderFrame, glFinish. `range(0)` more props (built-in meshes on
 // the track around the wall, in view) stand for the bigger levels to come; `range(1)` is the
 // anti-aliasing: 0 none, 2 / 4 multisampling, -1 the FXAA pass.
@@ -11,6 +12,7 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -180,8 +182,12 @@ void BM_DrawGameFrame(benchmark::State& state) {
   }
   Renderer& renderer = context->renderer;
   const glm::ivec2 size = context->window.DrawableSize();
-  Game game(renderer, size, busiest.level);
-  for (long long frame = 1; frame <= busiest.frame && game.ok(); ++frame) game.Frame();
+  // One replay to the busiest frame serves every variant: redrawing does not advance it.
+  static Game* const replay = [&] {
+    auto* played = new Game(renderer, size, busiest.level);
+    for (long long frame = 1; frame <= busiest.frame && played->ok(); ++frame) played->Frame();
+    return played;
+  }();
 
   // Extra props standing on the ground where the camera sees it: random screen points cast
   // onto the ground, a mix of built-in meshes and colours.
@@ -197,7 +203,7 @@ void BM_DrawGameFrame(benchmark::State& state) {
     if (ray.direction.y > -0.05f) continue;  // at or above the horizon
     const float scale = 0.3f + 0.3f * unit(rng);
     const float distance = (scale * 0.5f - ray.origin.y) / ray.direction.y;
-    if (distance <= 0.0f || distance > 60.0f) continue;
+    if (distance <= 0.0f || distance > std::min(camera.farClip, renderer.Settings().fog.end)) continue;
     glm::mat4 model = glm::translate(glm::mat4(1.0f), ray.GetPoint(distance));
     model = glm::rotate(model, unit(rng) * 6.0f, glm::vec3(0, 1, 0));
     model = glm::scale(model, glm::vec3(scale));
@@ -213,12 +219,12 @@ void BM_DrawGameFrame(benchmark::State& state) {
   };
   apply();
   for (const DrawItem& item : items) renderer.Submit(item);
-  game.Redraw();  // the first frame into this target warms its pipelines
+  replay->Redraw();  // the first frame into this target warms its pipelines
   glFinish();
   for (auto _ : state) {
     apply();
     for (const DrawItem& item : items) renderer.Submit(item);
-    game.Redraw();
+    replay->Redraw();
     glFinish();
   }
   const RenderStats& stats = renderer.Stats();

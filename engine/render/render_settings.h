@@ -50,8 +50,8 @@ struct BlobShadows {
 struct RenderSettings {
   // Smooth edges for the 3D scene (the overlay is drawn after, pixel-exact), one of:
   //   fxaa         an edge filter over the finished scene: one full-screen pass that finds the
-  //                stairs of polygon edges and blends across them (about 1 to 2 ms at 540 x 960
-  //                on a software rasteriser);
+  //                stairs of polygon edges and blends across them (2 ms and more at 540 x 960 on
+  //                a software rasteriser, more where edges are many);
   //   msaaSamples  multisampling, 0 or 1 for none, else 2, 4 or 8: each sample is paid for in
   //                memory and fill on a software rasteriser. Ignored while fxaa is on.
   bool fxaa = false;

@@ -160,7 +160,11 @@ struct Renderer::Impl {
   int msaaSamples = 0;     // as asked for; the framebuffer may have fewer
   bool msaaFailed = false;  // the driver refused msaaSamples: stay without until that changes
   Texture white;
-  Texture warmPicture;  // a mipmapped picture, for WarmPipelines
+  // Pictures for WarmPipelines: a software rasteriser's shader variants depend on whether a
+  // texture is mipmapped and whether its sides are powers of two.
+  Texture warmPicture;     // 4 x 4, mipmapped
+  Texture warmOddPicture;  // 5 x 3, mipmapped
+  Texture warmOddPlain;    // 5 x 3, no mipmaps
   std::vector<std::pair<GLuint, int>> warmed;  // targets (framebuffer; samples, -1 for fxaa) drawn into
 
   TextCache text;
@@ -189,6 +193,8 @@ struct Renderer::Impl {
     meshes.clear();
     white.Release();
     warmPicture.Release();
+    warmOddPicture.Release();
+    warmOddPlain.Release();
     const GLuint buffers[] = {instanceBuffer, blobCornerBuffer, blobBuffer, labelBuffer, overlayBuffer};
     for (GLuint buffer : buffers)
       if (buffer) glDeleteBuffers(1, &buffer);
@@ -403,6 +409,8 @@ struct Renderer::Impl {
     if (auto s = white.Create(1, 1, opaqueWhite, TextureKind::Rgba, false); !s) return s;
     const std::uint8_t clearPixels[4 * 4 * 4] = {};
     if (auto s = warmPicture.Create(4, 4, clearPixels, TextureKind::Rgba, true); !s) return s;
+    if (auto s = warmOddPicture.Create(5, 3, clearPixels, TextureKind::Rgba, true); !s) return s;
+    if (auto s = warmOddPlain.Create(5, 3, clearPixels, TextureKind::Rgba, false); !s) return s;
 
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
       return Status::Failure(fmt::format("[RENDER] OpenGL error 0x{:x} while setting up the renderer", error));
@@ -746,7 +754,9 @@ struct Renderer::Impl {
     const std::vector<OverlayQuad> realQuads = overlay.Quads();
     overlay.Clear();
     overlay.DrawQuad({0.0f, 0.0f, 8.0f, 8.0f}, glm::vec4(0.5f));
-    overlay.DrawQuad({0.0f, 0.0f, 8.0f, 8.0f}, glm::vec4(0.5f), &warmPicture);
+    for (const Texture* picture : {&warmPicture, &warmOddPicture, &warmOddPlain}) {
+      overlay.DrawQuad({0.0f, 0.0f, 8.0f, 8.0f}, glm::vec4(0.5f), picture);
+    }
     TextStyle outlined;
     outlined.pixelSize = 8;
     outlined.outlineWidth = 1;
