@@ -185,6 +185,9 @@ Opened OpenDatabase(const fs::path& file, Access access = Access::ReadWrite) {
   const bool readOnly = access != Access::ReadWrite;
   if (!readOnly && sqlite3_db_readonly(db.get(), "main") == 1) return Fail(Fault::Unavailable, "the file is not writable");
 
+  // The checks read one snapshot: another process may be creating the store right now, and a
+  // header read before its commit with a table count after it would look like a foreign file.
+  if ((code = sqlite3_exec(db.get(), "BEGIN", nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(db.get(), code);
   // The first read of the file: garbage fails here with "file is not a database".
   int64_t applicationId = 0;
   if ((code = QueryInt(db.get(), "PRAGMA application_id", applicationId)) != SQLITE_OK) {
@@ -198,6 +201,7 @@ Opened OpenDatabase(const fs::path& file, Access access = Access::ReadWrite) {
   if ((code = QueryInt(db.get(), "SELECT count(*) FROM sqlite_master", tables)) != SQLITE_OK) {
     return Fail(db.get(), code);
   }
+  if ((code = sqlite3_exec(db.get(), "COMMIT", nullptr, nullptr, nullptr)) != SQLITE_OK) return Fail(db.get(), code);
   if (tables == 0 && readOnly) {
     return Fail(Fault::Unavailable, "an empty store that cannot be written");
   } else if (tables == 0) {
