@@ -35,6 +35,8 @@
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
 #include "engine/ui/ui_system.h"
+#include "bench/biggest_level.h"
+#include "bench/gl_context.h"
 #include "game/core/level_manager.h"
 #include "game/props/prop.h"
 
@@ -43,30 +45,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace engine::render;
 
-struct Context {
-  Window window;
-  Renderer renderer;
-  bool ok = false;
-};
-
-// One window for the whole run, never closed (closing unloads Mesa's driver).
-Context* Shared() {
-  static Context* context = [] {
-    auto* c = new Context;
-    WindowSettings settings;
-    settings.offscreen = true;
-    settings.vsync = false;
-    if (auto status = c->window.Open(settings); !status) {
-      std::fprintf(stderr, "%s\n", status.Message().c_str());
-    } else if (auto init = c->renderer.Init(); !init) {
-      std::fprintf(stderr, "%s\n", init.Message().c_str());
-    } else {
-      c->ok = true;
-    }
-    return c;
-  }();
-  return context;
-}
+using bench_gl::Context;
+using bench_gl::Shared;
 
 // The app as tornado --bot runs it, on the shipped content, drawing with the shared renderer.
 class Game {
@@ -136,16 +116,10 @@ const Busiest& FindBusiest(Context& context) {
     {
       Game probe(context.renderer, size, -1);
       if (!probe.ok()) return b;
-      for (game::LevelManager* manager : probe.engine().FindObjectsOfType<game::LevelManager>()) {
-        for (std::size_t i = 0; i < manager->levels.size(); ++i) {
-          const auto& level = manager->levels[i];
-          if (!level) continue;
-          const int props = static_cast<int>(level->Root().GetComponentsInChildren<game::Prop>(true).size());
-          if (props > b.props) {
-            b.props = props;
-            b.level = static_cast<int>(i);
-          }
-        }
+      if (auto* manager = probe.engine().FindObjectOfType<game::LevelManager>()) {
+        const bench_game::BiggestLevel biggest = bench_game::FindBiggestLevel(*manager);
+        b.level = biggest.index;
+        b.props = biggest.props;
       }
     }
     if (b.level < 0) return b;

@@ -1,4 +1,5 @@
 #include "bench/bench_game_run.h"
+#include "bench/biggest_level.h"
 
 #include <unistd.h>
 
@@ -92,22 +93,14 @@ bool GameRun::PickBiggestLevel(std::string& error) {
     error = "\"Main\" has no LevelManager with levels";
     return false;
   }
-  int best = -1;
-  for (size_t i = 0; i < manager->levels.size(); ++i) {
-    const auto& level = manager->levels[i];
-    if (!level) continue;
-    const int props = static_cast<int>(level->Root().GetComponentsInChildren<game::Prop>(true).size());
-    if (props > levelProps_) {
-      levelProps_ = props;
-      levelName_ = level->Name();
-      best = static_cast<int>(i);
-    }
-  }
-  if (best < 0) {
+  const BiggestLevel best = FindBiggestLevel(*manager);
+  if (best.index < 0) {
     error = "no level of \"Main\" has props";
     return false;
   }
-  manager->SetCurrentLevelIndex(best);
+  levelProps_ = best.props;
+  levelName_ = best.name;
+  manager->SetCurrentLevelIndex(best.index);
   return true;
 }
 

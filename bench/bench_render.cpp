@@ -22,36 +22,14 @@
 #include "engine/render/render_system.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"
+#include "bench/gl_context.h"
 
 namespace {
 
 using namespace engine::render;
 
-struct Context {
-  Window window;
-  Renderer renderer;
-  bool ok = false;
-};
-
-// One window for the whole run, never closed: closing it unloads Mesa's driver, which a
-// sanitizer build would report as the driver's leaks.
-Context* Shared() {
-  static Context* context = [] {
-    auto* c = new Context;
-    WindowSettings settings;
-    settings.offscreen = true;
-    settings.vsync = false;
-    if (auto status = c->window.Open(settings); !status) {
-      std::fprintf(stderr, "%s\n", status.Message().c_str());
-    } else if (auto init = c->renderer.Init(); !init) {
-      std::fprintf(stderr, "%s\n", init.Message().c_str());
-    } else {
-      c->ok = true;
-    }
-    return c;
-  }();
-  return context;
-}
+using bench_gl::Context;
+using bench_gl::Shared;
 
 // msaa: samples, or -1 for the FXAA edge filter. shrink: props scaled to a speck each, so
 // that what remains is the cost per instance and vertex without the fill.

@@ -313,17 +313,11 @@ struct TextCache::Impl {
     int lineHeight = 0;
   };
 
-  // The lines and size of the text from the glyphs' metrics: no rendering, no shaping.
-  bool ArrangeByGlyphs(std::string_view text, const TextStyle& style, int wrapWidth, Layout& layout) {
-    const int pixelSize = std::max(style.pixelSize, 1);
-    TTF_Font* font = Font(pixelSize, style.bold, 0);
-    if (!font) return false;
-    bool ok = true;
-    auto measure = [&](const std::string& s) {
-      int w = 0, lead = 0;
-      if (!s.empty() && !LineExtent(s, pixelSize, style.bold, w, lead)) ok = false;
-      return w;
-    };
+  // Wraps each paragraph of the text to `wrapWidth` by `measure` (a line's width in pixels) and
+  // sets the lines' widths and the whole size, outline included.
+  template <class Measure>
+  static void LayOutLines(std::string_view text, const TextStyle& style, int wrapWidth, TTF_Font* font,
+                          Measure& measure, Layout& layout) {
     std::string_view rest = text;
     while (true) {
       const std::size_t end = rest.find('\n');
@@ -340,6 +334,20 @@ struct TextCache::Impl {
     layout.lineHeight = TTF_FontLineSkip(font);
     const int lines = static_cast<int>(layout.lines.size());
     layout.size = {widest + 2 * outline, layout.lineHeight * (lines - 1) + TTF_FontHeight(font) + 2 * outline};
+  }
+
+  // The lines and size of the text from the glyphs' metrics: no rendering, no shaping.
+  bool ArrangeByGlyphs(std::string_view text, const TextStyle& style, int wrapWidth, Layout& layout) {
+    const int pixelSize = std::max(style.pixelSize, 1);
+    TTF_Font* font = Font(pixelSize, style.bold, 0);
+    if (!font) return false;
+    bool ok = true;
+    auto measure = [&](const std::string& s) {
+      int w = 0, lead = 0;
+      if (!s.empty() && !LineExtent(s, pixelSize, style.bold, w, lead)) ok = false;
+      return w;
+    };
+    LayOutLines(text, style, wrapWidth, font, measure, layout);
     return ok;
   }
 
@@ -351,24 +359,7 @@ struct TextCache::Impl {
       if (s.empty() || TTF_SizeUTF8(font, s.c_str(), &w, &h) != 0) return 0;
       return w;
     };
-    std::string all(text);
-    std::size_t start = 0;
-    while (true) {
-      const std::size_t end = all.find('\n', start);
-      WrapParagraph(all.substr(start, end == std::string::npos ? std::string::npos : end - start), wrapWidth, measure,
-                    layout.lines);
-      if (end == std::string::npos) break;
-      start = end + 1;
-    }
-    const int outline = std::max(style.outlineWidth, 0);
-    int widest = 0;
-    for (const auto& line : layout.lines) {
-      layout.widths.push_back(measure(line));
-      widest = std::max(widest, layout.widths.back());
-    }
-    layout.lineHeight = TTF_FontLineSkip(font);
-    const int lines = static_cast<int>(layout.lines.size());
-    layout.size = {widest + 2 * outline, layout.lineHeight * (lines - 1) + TTF_FontHeight(font) + 2 * outline};
+    LayOutLines(text, style, wrapWidth, font, measure, layout);
     return true;
   }
 };
