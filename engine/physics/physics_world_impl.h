@@ -54,9 +54,17 @@ struct JointRecord;
 // broadphase): whether it is a trigger, whether it belongs to a body (its own or the one a
 // trigger rides on) and whether that body is dynamic now; kBitResized marks a shape resized in
 // place until its stale contact points are dropped; kBitIgnores that a collider it holds
-// ignores another collider. User index 2 holds the body's serial, so that a body's colliders
+// ignores another collider; kBitJointed that a body belongs to a joint group (see
+// BodyRecord::jointGroup). User index 2 holds the body's serial, so that a body's colliders
 // never pair with each other; user index 3 the object's id.
-enum ObjectBits : int { kBitTrigger = 1, kBitDynamic = 2, kBitBodied = 4, kBitResized = 8, kBitIgnores = 16 };
+enum ObjectBits : int {
+  kBitTrigger = 1,
+  kBitDynamic = 2,
+  kBitBodied = 4,
+  kBitResized = 8,
+  kBitIgnores = 16,
+  kBitJointed = 32
+};
 
 // One Bullet collision object: a body's, or a standalone collider's (a static solid or a trigger).
 struct WorldObject {
@@ -110,6 +118,10 @@ struct BodyRecord {
   std::vector<ColliderRecord*> triggers;  // triggers riding on this body
   std::vector<JointRecord*> joints;       // joints acting on this body, made or waiting
   uint32_t serial = 0;
+  // Bodies linked by joints that turn collision off, directly or through other such bodies (a
+  // ragdoll's bones), share a group and never pair with each other; 0 when in none.
+  uint32_t jointGroup = 0;
+  uint32_t groupVisit = 0;  // scratch for CollectJoined
   int index = -1;  // in Impl::bodies
   uint64_t syncedVersion = ~uint64_t{0};
   bool shapeDirty = true;
@@ -245,6 +257,15 @@ struct PhysicsWorld::Impl {
   void TryMakeJoint(detail::JointRecord& joint);
   void BreakJoint(detail::JointRecord& joint);
   void JointSettingsChanged(detail::JointRecord& joint);
+  // Joint groups (see BodyRecord::jointGroup), kept by the joints that turn collision off:
+  // CollectJoined lists in groupMembers the bodies linked to `start` through such joints, and
+  // AssignGroup gives them one fresh group (none when alone). A new joint joins its bodies'
+  // groups and drops the pairs that become forbidden; a broken one splits the group and pairs
+  // the sides that may touch again.
+  void CollectJoined(detail::BodyRecord& start);
+  void AssignGroup();
+  void JoinGroups(detail::BodyRecord& a, detail::BodyRecord& b);
+  void SplitGroups(detail::BodyRecord& a, detail::BodyRecord& b);
 
   // Bodies a joint keeps apart, counted per Bullet object pair (physics_registry.cpp).
   void AddIgnore(detail::WorldObject& a, detail::WorldObject& b);
@@ -319,6 +340,9 @@ struct PhysicsWorld::Impl {
   bool structureDirty = true;
   uint32_t nextObjectId = 1;
   uint32_t nextBodySerial = 1;
+  uint32_t nextJointGroup = 1;
+  uint32_t groupVisits = 0;
+  std::vector<detail::BodyRecord*> groupMembers;  // scratch for CollectJoined
   int worldObjects = 0;
   int activeJoints = 0;
   int64_t objectsAdded = 0;
