@@ -220,6 +220,12 @@ struct PhysicsWorld::Impl {
   detail::JointRecord* RegisterJoint(CharacterJoint& joint);
   void UnregisterJoint(detail::JointRecord& joint);
 
+  // A whole-scene unload (Engine::LoadScene) as one batch: when every object in the world goes
+  // with the unloaded scenes, all pairs are dropped in one pass first, so that each removal does
+  // not walk the pair cache again. Nested calls count as one batch.
+  void BeginSceneUnload();
+  void EndSceneUnload();
+
   // Makes structural changes take effect: attachments, shapes, new objects, filters, joints.
   void FlushStructure();
   detail::BodyRecord* FindAttachedBody(const Collider& collider) const;
@@ -317,6 +323,8 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<int, detail::BodyRecord*>> depths;  // the same, with their depths
   std::vector<btCollisionObject*> resized;   // objects whose shape changed size in place
   bool structureDirty = true;
+  int unloadDepth = 0;          // BeginSceneUnload calls not yet ended
+  bool unloadDroppedAll = false;  // the current unload dropped every pair up front
   uint32_t nextObjectId = 1;
   uint32_t nextBodySerial = 1;
   int worldObjects = 0;
