@@ -164,6 +164,9 @@ SceneObject& Engine::Copy(const SceneObject& source, Transform* parent, const Po
     to.transform_.localPosition_ = from.transform_.localPosition_;
     to.transform_.localRotation_ = from.transform_.localRotation_;
     to.transform_.localScale_ = from.transform_.localScale_;
+    to.components_.reserve(from.components_.size());
+    to.children_.reserve(from.children_.size());
+    to.transform_.children_.reserve(from.children_.size());
     for (auto& component : from.components_) {
       const ComponentType& type = *component->type_;
       if (!type.clone) {
