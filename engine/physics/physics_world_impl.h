@@ -323,8 +323,6 @@ struct PhysicsWorld::Impl {
   std::vector<std::pair<int, detail::BodyRecord*>> depths;  // the same, with their depths
   std::vector<btCollisionObject*> resized;   // objects whose shape changed size in place
   bool structureDirty = true;
-  int unloadDepth = 0;          // BeginSceneUnload calls not yet ended
-  bool unloadDroppedAll = false;  // the current unload dropped every pair up front
   uint32_t nextObjectId = 1;
   uint32_t nextBodySerial = 1;
   int worldObjects = 0;
@@ -335,6 +333,9 @@ struct PhysicsWorld::Impl {
   detail::PairSet previousPairs;
   detail::PairSet currentPairs;
   std::vector<detail::PendingReport> reports;
+
+  int unloadDepth = 0;            // BeginSceneUnload calls not yet ended
+  bool unloadDroppedAll = false;  // the current unload dropped every pair up front
 };
 
 }  // namespace engine
