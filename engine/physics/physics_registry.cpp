@@ -529,6 +529,45 @@ void PhysicsWorld::Impl::RemoveFromWorld(WorldObject& object) {
   world->removeCollisionObject(object.object);
 }
 
+// ---- Whole-scene unloads ---------------------------------------------------------------------
+
+void PhysicsWorld::Impl::BeginSceneUnload() {
+  if (unloadDepth++ > 0 || Released()) return;
+  unloadDroppedAll = false;
+  // Only when nothing in the world belongs to the survivors' scene: their pairs must stay.
+  auto survives = [](const Component& c) { return c.object().scene() == &c.engine().SurvivorScene(); };
+  for (const auto& body : bodies) {
+    if (body->world.inWorld && survives(*body->component)) return;
+  }
+  for (const auto& collider : colliders) {
+    if (collider->world.inWorld && survives(*collider->component)) return;
+  }
+  struct DropAll final : btOverlapCallback {
+    bool processOverlap(btBroadphasePair&) override { return true; }
+  } dropAll;
+  broadphase->getOverlappingPairCache()->processAllOverlappingPairs(&dropAll, dispatcher.get());
+  // Everything on the awake list is about to leave the world as well.
+  for (WorldObject* object : awake) object->inAwakeList = false;
+  awake.clear();
+  unloadDroppedAll = true;
+}
+
+void PhysicsWorld::Impl::EndSceneUnload() {
+  if (unloadDepth == 0 || --unloadDepth > 0) return;
+  const bool dropped = unloadDroppedAll;
+  unloadDroppedAll = false;
+  if (!dropped || Released() || worldObjects == 0) return;
+  // Something left the unloaded scenes for the survivors' scene during the unload and stayed in
+  // the world: it pairs again with whatever its box overlaps, and wakes to find its contacts.
+  auto restore = [&](WorldObject& object) {
+    if (!object.inWorld) return;
+    PairWithNeighbours(object);
+    WakeObject(object);
+  };
+  for (auto& body : bodies) restore(body->world);
+  for (auto& collider : colliders) restore(collider->world);
+}
+
 void PhysicsWorld::Impl::RefreshFilter(WorldObject& object) {
   object.filterDirty = false;
   if (!object.inWorld || Released()) return;

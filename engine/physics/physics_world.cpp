@@ -491,4 +491,8 @@ void PhysicsWorld::OnShutdown() {
   impl_->ReleaseBullet();
 }
 
+void PhysicsWorld::OnScenesUnloading() { impl_->BeginSceneUnload(); }
+
+void PhysicsWorld::OnScenesUnloaded() { impl_->EndSceneUnload(); }
+
 }  // namespace engine

@@ -232,6 +232,12 @@ struct PhysicsWorld::Impl {
   detail::JointRecord* RegisterJoint(CharacterJoint& joint);
   void UnregisterJoint(detail::JointRecord& joint);
 
+  // A whole-scene unload (Engine::LoadScene) as one batch: when every object in the world goes
+  // with the unloaded scenes, all pairs are dropped in one pass first, so that each removal does
+  // not walk the pair cache again. Nested calls count as one batch.
+  void BeginSceneUnload();
+  void EndSceneUnload();
+
   // Makes structural changes take effect: attachments, shapes, new objects, filters, joints.
   void FlushStructure();
   detail::BodyRecord* FindAttachedBody(const Collider& collider) const;
@@ -351,6 +357,9 @@ struct PhysicsWorld::Impl {
   detail::PairSet previousPairs;
   detail::PairSet currentPairs;
   std::vector<detail::PendingReport> reports;
+
+  int unloadDepth = 0;            // BeginSceneUnload calls not yet ended
+  bool unloadDroppedAll = false;  // the current unload dropped every pair up front
 };
 
 }  // namespace engine
