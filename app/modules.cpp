@@ -45,9 +45,11 @@ void AddModuleSystems(const AppContext& context) {
   // Last: it draws the frame in its OnDraw, once the UI has filled the overlay. Headless it has
   // no renderer and only keeps the cameras (Camera::Main) and renderers listed.
   engine.AddSystem<engine::RenderSystem>(engine, context.renderer);
-  // Smooth edges: on the busiest frame of the biggest level, 4x multisampling costs less than
-  // the edge filter on the software rasteriser (bench_draw_game; the filter wins on sparse frames).
-  if (context.renderer != nullptr) context.renderer->Settings().msaaSamples = 4;
+  // Smooth edges: the edge filter. On the busiest frame of the biggest level (bench_draw_game,
+  // llvmpipe, 540 x 960) it costs about 5 ms over none where 2x multisampling costs 5 and 4x 6,
+  // and windowed play of that level holds a lower median with it than with 4x (see
+  // docs/architecture.md for the figures).
+  if (context.renderer != nullptr) context.renderer->Settings().fxaa = true;
 }
 
 }  // namespace app
