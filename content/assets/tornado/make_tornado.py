@@ -6,7 +6,7 @@ tornado's "Look" object in the scene "Main" (TornadoLook turns each layer at its
            and its rim lobed, so that two copies turned against each other never line up.
   Veil     the same trumpet with its outer side only, for the pale layer around the shell:
            its inner side would lie behind the shell's and add little but cost.
-  Core     the dark inner vortex: narrower, twisted the other way, with denser streaks.
+  Core     the solid inner vortex: narrower, twisted the other way, with denser streaks.
   Debris   a ring of small tumbling chunks circling the foot.
   Dust     a low, lumpy cloud of dust around the foot.
 
@@ -22,9 +22,9 @@ HERE = Path(__file__).resolve().parent
 
 MATERIALS = {
     # Shells: pale, a little see-through; the core a greyer blue and solid: drawn with the opaque
-    # meshes, it hides the shells' far walls behind it, so those cost no shading, and it is seen
-    # through the two near walls only (as pale as the shells and the far walls made it look when
-    # it was see-through itself); dust a warm earth tone.
+    # meshes, it hides the shells' far walls behind it, so those cost no shading; seen through
+    # the two near walls only, it is pale enough to read as the funnel's denser middle and not as
+    # a dark pole; dust a warm earth tone.
     "Shell": [0.84, 0.87, 0.94, 0.6],
     "ShellLight": [0.97, 0.98, 1.0, 0.36],
     "Core": [0.66, 0.69, 0.78, 1],
