@@ -46,9 +46,9 @@ void AddModuleSystems(const AppContext& context) {
   // no renderer and only keeps the cameras (Camera::Main) and renderers listed.
   engine.AddSystem<engine::RenderSystem>(engine, context.renderer);
   // Smooth edges: the edge filter. On the busiest frame of the biggest level (bench_draw_game,
-  // llvmpipe, 540 x 960) it costs about 5 ms over none where 2x multisampling costs 5 and 4x 6,
-  // and windowed play of that level holds a lower median with it than with 4x (see
-  // docs/architecture.md for the figures).
+  // llvmpipe, 540 x 960, a shared machine, two runs) it cost 10.4 and 13.6 ms against 5.4 and
+  // 7.5 without smoothing, 2x multisampling 10.4 and 14.5, 4x 11.4 and 15.2; in windowed play of
+  // that level, back to back, its median frame was 22.8 ms where 4x gave 29.1.
   if (context.renderer != nullptr) context.renderer->Settings().fxaa = true;
 }
 
