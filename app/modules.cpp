@@ -45,9 +45,11 @@ void AddModuleSystems(const AppContext& context) {
   // Last: it draws the frame in its OnDraw, once the UI has filled the overlay. Headless it has
   // no renderer and only keeps the cameras (Camera::Main) and renderers listed.
   engine.AddSystem<engine::RenderSystem>(engine, context.renderer);
-  // Smooth edges: on the busiest frame of the biggest level, 4x multisampling costs less than
-  // the edge filter on the software rasteriser (bench_draw_game; the filter wins on sparse frames).
-  if (context.renderer != nullptr) context.renderer->Settings().msaaSamples = 4;
+  // Smooth edges: the edge filter. On the busiest frame of the biggest level (bench_draw_game,
+  // llvmpipe, 540 x 960, a shared machine, two runs) it cost 10.4 and 13.6 ms against 5.4 and
+  // 7.5 without smoothing, 2x multisampling 10.4 and 14.5, 4x 11.4 and 15.2; in windowed play of
+  // that level, back to back, its median frame was 22.8 ms where 4x gave 29.1.
+  if (context.renderer != nullptr) context.renderer->Settings().fxaa = true;
 }
 
 }  // namespace app

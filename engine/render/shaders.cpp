@@ -174,10 +174,12 @@ void main() {
   gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
-// Finds where brightness jumps between neighbours (an edge a triangle drew with hard pixel
-// steps), tells whether the edge runs across or along, walks along it to its two ends, and
-// samples the picture shifted towards the darker or lighter side by how far this pixel is from
-// the nearer end: the steps of a nearly flat edge become a ramp. Flat areas are left alone.
+// Reads the brightness at the four corners of this pixel (each one filtered read, the mean of
+// the four pixels around that corner); where they differ little the pixel stays as it is. Else
+// the corners' differences give the direction the edge runs in, and the pixel becomes the mean
+// of reads along that direction: two near ones, or four reaching up to four pixels each way
+// unless those overshoot the neighbourhood's brightness (a thin line or a corner). No loops and
+// at most nine reads: the stairs of an edge become a ramp at a small cost per pixel.
 const char* const kEdgeFilterFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -185,80 +187,30 @@ uniform vec2 uTexel;  // 1 / size
 out vec4 fragColor;
 const vec3 kLuma = vec3(0.299, 0.587, 0.114);
 float Luma(vec2 uv) { return dot(texture(uScene, uv).rgb, kLuma); }
-// The neighbourhood is read texel by texel, without filtering: cheaper on a software rasteriser.
-float LumaAt(ivec2 p) { return dot(texelFetch(uScene, p, 0).rgb, kLuma); }
 void main() {
-  ivec2 p = ivec2(gl_FragCoord.xy);
-  ivec2 last = textureSize(uScene, 0) - 1;
-  vec4 centre = texelFetch(uScene, p, 0);
+  vec4 centre = texelFetch(uScene, ivec2(gl_FragCoord.xy), 0);
   float m = dot(centre.rgb, kLuma);
-  ivec2 up = ivec2(0, p.y < last.y ? 1 : 0), down = ivec2(0, p.y > 0 ? -1 : 0);
-  ivec2 right = ivec2(p.x < last.x ? 1 : 0, 0), left = ivec2(p.x > 0 ? -1 : 0, 0);
-  float n = LumaAt(p + up);
-  float s = LumaAt(p + down);
-  float e = LumaAt(p + right);
-  float w = LumaAt(p + left);
-  float low = min(m, min(min(n, s), min(e, w)));
-  float high = max(m, max(max(n, s), max(e, w)));
-  float contrast = high - low;
-  if (contrast < max(0.04, high * 0.15)) {
+  vec2 toCorner = 0.5 * uTexel;
+  float nw = Luma(vUv + vec2(-toCorner.x, toCorner.y));
+  float ne = Luma(vUv + toCorner);
+  float sw = Luma(vUv - toCorner);
+  float se = Luma(vUv + vec2(toCorner.x, -toCorner.y));
+  float low = min(m, min(min(nw, ne), min(sw, se)));
+  float high = max(m, max(max(nw, ne), max(sw, se)));
+  if (high - low < max(0.03, high * 0.12)) {
     fragColor = centre;
     return;
   }
-  float ne = LumaAt(p + up + right);
-  float sw = LumaAt(p + down + left);
-  float nw = LumaAt(p + up + left);
-  float se = LumaAt(p + down + right);
-  // An edge running left to right changes most from south to north.
-  float across = 2.0 * abs(n + s - 2.0 * m) + abs(ne + se - 2.0 * e) + abs(nw + sw - 2.0 * w);
-  float along = 2.0 * abs(e + w - 2.0 * m) + abs(ne + nw - 2.0 * n) + abs(se + sw - 2.0 * s);
-  bool horizontal = across >= along;
-  float before = horizontal ? s : w;
-  float after = horizontal ? n : e;
-  float stepBefore = abs(before - m);
-  float stepAfter = abs(after - m);
-  vec2 normal = horizontal ? vec2(0.0, uTexel.y) : vec2(uTexel.x, 0.0);
-  float other = after;
-  if (stepBefore > stepAfter) {
-    normal = -normal;
-    other = before;
-  }
-  // Walk both ways along the line between this pixel and its neighbour across the edge.
-  vec2 tangent = horizontal ? vec2(uTexel.x, 0.0) : vec2(0.0, uTexel.y);
-  vec2 start = vUv + normal * 0.5;
-  float edge = 0.5 * (m + other);
-  float threshold = 0.25 * max(stepBefore, stepAfter);
-  const float strides[8] = float[8](1.0, 1.0, 1.0, 1.5, 2.0, 2.0, 4.0, 8.0);
-  vec2 forward = start, backward = start;
-  float deltaForward = 0.0, deltaBackward = 0.0;
-  bool forwardDone = false, backwardDone = false;
-  for (int i = 0; i < 8; ++i) {
-    if (!forwardDone) {
-      forward += tangent * strides[i];
-      deltaForward = Luma(forward) - edge;
-      forwardDone = abs(deltaForward) >= threshold;
-    }
-    if (!backwardDone) {
-      backward -= tangent * strides[i];
-      deltaBackward = Luma(backward) - edge;
-      backwardDone = abs(deltaBackward) >= threshold;
-    }
-    if (forwardDone && backwardDone) break;
-  }
-  float toForward = horizontal ? forward.x - vUv.x : forward.y - vUv.y;
-  float toBackward = horizontal ? vUv.x - backward.x : vUv.y - backward.y;
-  bool forwardNearer = toForward < toBackward;
-  float nearest = min(toForward, toBackward);
-  // Only the end where the edge turns towards this pixel's side bends it.
-  bool centreBelow = m - edge < 0.0;
-  bool bends = ((forwardNearer ? deltaForward : deltaBackward) < 0.0) != centreBelow;
-  float shift = bends ? 0.5 - nearest / (toForward + toBackward) : 0.0;
-  // Single-pixel detail (a thin line, a dot) blends with its neighbourhood instead.
-  float average = (2.0 * (n + s + e + w) + ne + nw + se + sw) / 12.0;
-  float detail = clamp(abs(average - m) / contrast, 0.0, 1.0);
-  detail = smoothstep(0.0, 1.0, detail);
-  shift = max(shift, detail * detail * 0.75);
-  fragColor = texture(uScene, vUv + normal * shift);
+  // Along the edge: one running left to right changes from south to north, so it gets a mostly
+  // sideways direction, scaled so that its shorter component is about one pixel.
+  vec2 along = vec2((sw + se) - (nw + ne), (nw + sw) - (ne + se));
+  float soften = max((nw + ne + sw + se) * 0.03125, 0.0078125);
+  along *= 1.0 / (min(abs(along.x), abs(along.y)) + soften);
+  along = clamp(along, -8.0, 8.0) * uTexel;
+  vec4 near = 0.5 * (texture(uScene, vUv - along * (1.0 / 6.0)) + texture(uScene, vUv + along * (1.0 / 6.0)));
+  vec4 wide = 0.5 * near + 0.25 * (texture(uScene, vUv - along * 0.5) + texture(uScene, vUv + along * 0.5));
+  float wideLuma = dot(wide.rgb, kLuma);
+  fragColor = wideLuma < low || wideLuma > high ? near : wide;
 }
 )";
 

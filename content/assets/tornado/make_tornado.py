@@ -2,9 +2,11 @@
 """Writes the tornado's meshes and materials (assets/tornado/), drawn by the layers of the
 tornado's "Look" object in the scene "Main" (TornadoLook turns each layer at its own speed).
 
-  Funnel   the funnel's shells: a trumpet that narrows towards the ground, its rings twisted
+  Funnel   the funnel's shell: a trumpet that narrows towards the ground, its rings twisted
            and its rim lobed, so that two copies turned against each other never line up.
-  Core     the dark inner vortex: narrower, twisted the other way, with denser streaks.
+  Veil     the same trumpet with its outer side only, for the pale layer around the shell:
+           its inner side would lie behind the shell's and add little but cost.
+  Core     the solid inner vortex: narrower, twisted the other way, with denser streaks.
   Debris   a ring of small tumbling chunks circling the foot.
   Dust     a low, lumpy cloud of dust around the foot.
 
@@ -19,10 +21,13 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 
 MATERIALS = {
-    # Shells: pale, a little see-through; the core darker and denser; dust a warm earth tone.
+    # Shells: pale, a little see-through; the core a greyer blue and solid: drawn with the opaque
+    # meshes, it hides the shells' far walls behind it, so those cost no shading; seen through
+    # the two near walls only, it is pale enough to read as the funnel's denser middle and not as
+    # a dark pole; dust a warm earth tone.
     "Shell": [0.84, 0.87, 0.94, 0.6],
     "ShellLight": [0.97, 0.98, 1.0, 0.36],
-    "Core": [0.36, 0.39, 0.5, 0.95],
+    "Core": [0.66, 0.69, 0.78, 1],
     "Debris": [0.36, 0.3, 0.25, 1],
     "Dust": [0.74, 0.66, 0.55, 0.5],
 }
@@ -168,6 +173,7 @@ def main():
         write(name + "Material", {"type": "Material", "fields": {"color": colour}},
               "The tornado's " + name.lower() + " material")
     write("Funnel", funnel(28, 14, 0.07, 150, 3, 0.1, 1.9).mesh(True, 0.55), "The tornado's funnel shell")
+    write("Veil", funnel(28, 14, 0.07, 150, 3, 0.1, 1.9).mesh(False, 0.55), "The tornado's outer veil")
     write("Core", funnel(20, 12, 0.05, -220, 4, 0.14, 1.5).mesh(True, 0.6), "The tornado's inner vortex")
     write("Debris", debris().mesh(False, 0), "Debris circling the tornado's foot")
     write("Dust", dust().mesh(False, 0), "The dust cloud at the tornado's foot")
