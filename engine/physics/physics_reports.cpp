@@ -61,11 +61,12 @@ void PhysicsWorld::Impl::FindReports() {
     // A solid pair whose dynamic side turned kinematic keeps stale points: it is not touching.
     if (((a->getUserIndex() | b->getUserIndex()) & (kBitTrigger | kBitDynamic)) == 0) continue;
     const uint64_t key = PairSet::Key(static_cast<uint32_t>(a->getUserIndex3()), static_cast<uint32_t>(b->getUserIndex3()));
-    if (currentPairs.Contains(key)) continue;
+    // A pair begun before stays begun (a merged compound child inserts nothing new).
     if (previousPairs.Contains(key)) {
       currentPairs.Insert(key);
       continue;
     }
+    if (currentPairs.Contains(key)) continue;
     bool penetrating = false;
     for (int j = 0; j < count && !penetrating; ++j) penetrating = m->getContactPoint(j).getDistance() <= 0;
     if (!penetrating) continue;

@@ -223,7 +223,10 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
   emptyShape = std::make_unique<btSphereShape>(btScalar(0.5));
 }
 
-PhysicsWorld::Impl::~Impl() { ReleaseBullet(); }
+PhysicsWorld::Impl::~Impl() {
+  UnwatchAll();
+  ReleaseBullet();
+}
 
 void PhysicsWorld::Impl::ReleaseBullet() {
   if (world == nullptr) return;
@@ -254,12 +257,14 @@ void PhysicsWorld::Impl::ReleaseBullet() {
 }
 
 void PhysicsWorld::Impl::Prepare() {
+  // After a structural change every record is looked at; otherwise only what changed.
+  const bool restructured = structureDirty;
   FlushStructure();
-  SyncPoses();
+  SyncPoses(restructured);
   if (structureDirty) {
     // A re-parented collider found during the sync changes its attachment now.
     FlushStructure();
-    SyncPoses();
+    SyncPoses(true);
   }
   for (auto& body : bodies) {
     if (body->shapeDirty) RebuildBodyShape(*body);

@@ -19,6 +19,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/transform_changes.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
@@ -271,7 +272,18 @@ struct PhysicsWorld::Impl {
   void ApplySleepThreshold(detail::BodyRecord& body);
   void ApplyMass(detail::BodyRecord& body);
   void UpdateMass(detail::BodyRecord& body);  // the mass changed: new inertia from the shape
-  void SyncPoses();
+  // Brings Bullet up to the transforms. `all` walks every record (after structural changes);
+  // otherwise only the records of transforms changed since the last sync, and moved bodies.
+  void SyncPoses(bool all);
+  void SyncChanged();
+  // Records follow their transforms' changes (TransformChanges) while registered.
+  void WatchTransform(detail::BodyRecord& body);
+  void WatchTransform(detail::ColliderRecord& collider);
+  void UnwatchTransform(detail::BodyRecord& body);
+  void UnwatchTransform(detail::ColliderRecord& collider);
+  void UnwatchAll();
+  // A MovePosition or MoveRotation waits for the next sync.
+  void QueueMove(detail::BodyRecord& body);
   void SyncBody(detail::BodyRecord& body);
   void SyncCollider(detail::ColliderRecord& collider);
   void TeleportBody(detail::BodyRecord& body, const glm::vec3& position, const glm::quat& rotation);
@@ -316,6 +328,18 @@ struct PhysicsWorld::Impl {
   std::vector<detail::BodyRecord*> written;  // scratch for WriteBackPoses
   std::vector<std::pair<int, detail::BodyRecord*>> depths;  // the same, with their depths
   std::vector<btCollisionObject*> resized;   // objects whose shape changed size in place
+  // The records of each watched transform, and the transforms changed since the last sync.
+  struct TransformUsers {
+    std::vector<detail::BodyRecord*> bodies;
+    std::vector<detail::ColliderRecord*> colliders;
+  };
+  std::unordered_map<const Transform*, TransformUsers> transformUsers;
+  TransformChanges changes;
+  std::vector<detail::BodyRecord*> moving;  // bodies with a MovePosition or MoveRotation to apply
+  std::vector<Transform*> changedScratch;   // scratch for SyncChanged, as the next three
+  std::vector<detail::BodyRecord*> bodyQueue;
+  std::vector<detail::ColliderRecord*> colliderQueue;
+  std::vector<Transform*> relist;
   bool structureDirty = true;
   uint32_t nextObjectId = 1;
   uint32_t nextBodySerial = 1;

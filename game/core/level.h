@@ -59,6 +59,9 @@ class Level : public engine::Component {
  private:
   std::vector<engine::Ref<Block>> _blocks;
   PropSet _props;
+  // The props of _props not yet activated, in the same order: the frame's walk visits only
+  // these, and drops each one once it is activated.
+  std::vector<engine::Ref<Prop>> _waiting;
   int32_t _propCount = 0;
   engine::Ref<engine::Transform> _player;
   // The frame of init; -1 before it. A level built inside a Start would otherwise walk its
