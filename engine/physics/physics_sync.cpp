@@ -491,12 +491,17 @@ void PhysicsWorld::Impl::WriteBackPoses() {
   }
   if (nested) {
     // Parents first: a parent's write moves its children, whose own writes must come after.
-    // Each depth is found once, not once per comparison.
+    // Depths are small: a counting sort by depth keeps the walk's order within each depth.
     depths.clear();
-    for (size_t i = 0; i < written.size(); ++i) depths.emplace_back(Depth(*written[i]->transform), written[i]);
-    std::stable_sort(depths.begin(), depths.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < written.size(); ++i) written[i] = depths[i].second;
+    depthStarts.clear();
+    for (BodyRecord* body : written) {
+      const int depth = Depth(*body->transform);
+      depths.emplace_back(depth, body);
+      if (static_cast<size_t>(depth) + 1 >= depthStarts.size()) depthStarts.resize(static_cast<size_t>(depth) + 2, 0);
+      ++depthStarts[static_cast<size_t>(depth) + 1];
+    }
+    for (size_t d = 1; d < depthStarts.size(); ++d) depthStarts[d] += depthStarts[d - 1];
+    for (const auto& [depth, body] : depths) written[depthStarts[static_cast<size_t>(depth)]++] = body;
   }
   for (BodyRecord* body : written) {
     const btTransform& x = body->rigid->getWorldTransform();

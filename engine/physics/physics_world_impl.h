@@ -327,6 +327,7 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after the next shape rebuild
   std::vector<detail::BodyRecord*> written;  // scratch for WriteBackPoses
   std::vector<std::pair<int, detail::BodyRecord*>> depths;  // the same, with their depths
+  std::vector<size_t> depthStarts;  // the same: where each depth starts in the sorted order
   std::vector<btCollisionObject*> resized;   // objects whose shape changed size in place
   // The records of each watched transform, and the transforms changed since the last sync.
   struct TransformUsers {
