@@ -5,7 +5,8 @@
 //
 // Runs:    Update every frame from the frame after init: each prop not yet activated whose
 //          world z is less than the player's z plus GameManager::ActivationDistance is
-//          activated (props at or behind the player too). An activated prop costs a flag test.
+//          activated (props at or behind the player too). The walk keeps a list of the props
+//          not yet activated, so an activated prop costs at most one flag test, once.
 // Touches: the level items' owner (init); Prop::Init and Prop::Activate; destroys blocks
 //          (DisableBlock).
 // Ends:    no routines, no tweens of its own.
