@@ -167,6 +167,10 @@ bool PairSet::Contains(uint64_t key) const {
   }
 }
 
+void PairSet::Prefetch(uint64_t key) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[Slot(key, slots_.size() - 1)]);
+}
+
 bool PairSet::Insert(uint64_t key) {
   if ((size_ + 1) * 2 > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;

@@ -32,6 +32,7 @@ class btConeTwistConstraint;
 class btDbvtBroadphase;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+class btPersistentManifold;
 class btQuaternion;
 class btRigidBody;
 class btSequentialImpulseConstraintSolver;
@@ -170,6 +171,8 @@ class PairSet {
     return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
   }
   bool Contains(uint64_t key) const;
+  // Starts fetching the slot where a lookup of the key begins.
+  void Prefetch(uint64_t key) const;
   // False when the key was already there.
   bool Insert(uint64_t key);
   void Clear();
@@ -352,6 +355,7 @@ struct PhysicsWorld::Impl {
   detail::PairSet previousPairs;
   detail::PairSet currentPairs;
   std::vector<detail::PendingReport> reports;
+  std::vector<std::pair<btPersistentManifold*, uint64_t>> touching;  // scratch for FindReports
 };
 
 }  // namespace engine
