@@ -12,24 +12,12 @@
 #include <typeindex>
 #include <unordered_map>
 
+#include "engine/core/ref_remap.h"
+
 namespace engine {
 
 class Component;
 class Object;
-
-// Maps objects of a copied hierarchy to their copies; used to remap references inside a copy.
-class RefRemap {
- public:
-  void Add(const Object* from, Object* to) { map_[from] = to; }
-  // The copy of `from`, or null when `from` lies outside the copied hierarchy.
-  Object* Find(const Object* from) const {
-    auto it = map_.find(from);
-    return it == map_.end() ? nullptr : it->second;
-  }
-
- private:
-  std::unordered_map<const Object*, Object*> map_;
-};
 
 enum ComponentHook : uint32_t {
   kHookUpdate = 1u << 0,

@@ -139,8 +139,19 @@ SceneObject& Engine::Instantiate(const SceneObject& source, const glm::vec3& pos
 }
 
 SceneObject& Engine::Copy(const SceneObject& source, Transform* parent, const Pose* pose) {
+  // Sized from the source: an object and its transform, then each component.
+  size_t objects = 0;
+  size_t components = 0;
+  auto count = [&](auto& self, const SceneObject& o) -> void {
+    ++objects;
+    components += o.components_.size();
+    for (auto& child : o.children_) self(self, *child);
+  };
+  count(count, source);
   RefRemap remap;
+  remap.Reserve(objects * 2 + components);
   std::vector<std::pair<const Component*, Component*>> pairs;
+  pairs.reserve(components);
 
   // Build the copy as a template first: no lifecycle runs until every reference is remapped.
   std::unique_ptr<SceneObject> root = CreateTemplate(source.Name() + "(Clone)");
@@ -153,6 +164,9 @@ SceneObject& Engine::Copy(const SceneObject& source, Transform* parent, const Po
     to.transform_.localPosition_ = from.transform_.localPosition_;
     to.transform_.localRotation_ = from.transform_.localRotation_;
     to.transform_.localScale_ = from.transform_.localScale_;
+    to.components_.reserve(from.components_.size());
+    to.children_.reserve(from.children_.size());
+    to.transform_.children_.reserve(from.children_.size());
     for (auto& component : from.components_) {
       const ComponentType& type = *component->type_;
       if (!type.clone) {
@@ -196,11 +210,12 @@ SceneObject& Engine::Copy(const SceneObject& source, Transform* parent, const Po
   ref.transform_.Invalidate();
   if (pose != nullptr) ref.transform_.SetPositionAndRotation(pose->position, pose->rotation);
   // Flags first, for the whole tree, so that Awake sees the final activity of its hierarchy.
-  ref.VisitHierarchy([](SceneObject& o) {
-    o.activeInHierarchy_ = o.activeSelf_ && (o.parent_ == nullptr || o.parent_->activeInHierarchy_);
-  });
   std::vector<SceneObject*> entered;
-  ref.VisitHierarchy([&](SceneObject& o) { entered.push_back(&o); }, false);
+  entered.reserve(objects);
+  ref.VisitHierarchy([&](SceneObject& o) {
+    o.activeInHierarchy_ = o.activeSelf_ && (o.parent_ == nullptr || o.parent_->activeInHierarchy_);
+    if (o.activeInHierarchy_) entered.push_back(&o);
+  });
   ActivateObjects(entered);
   return ref;
 }
@@ -499,8 +514,10 @@ bool Engine::FillScene(Scene& scene) {
 }
 
 bool Engine::LoadScene(const std::string& name) {
+  for (auto& system : systems_) system->OnScenesUnloading();
   for (auto& scene : scenes_) UnloadScene(*scene);
   RunDeferredDestruction();
+  for (auto& system : systems_) system->OnScenesUnloaded();
   scenes_.clear();
   scenes_.push_back(std::make_unique<Scene>(*this, name));
   activeScene_ = scenes_.back().get();

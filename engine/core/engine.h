@@ -53,6 +53,10 @@ class EngineSystem {
   virtual void OnEndOfFrame() {}
   // Called before the engine destroys its scenes, and again (once) after.
   virtual void OnShutdown() {}
+  // LoadScene is about to destroy every loaded scene (all but the survivors' scene), and then
+  // has: what lies between is one batch of destruction, which a system may handle as such.
+  virtual void OnScenesUnloading() {}
+  virtual void OnScenesUnloaded() {}
 };
 
 struct EngineOptions {

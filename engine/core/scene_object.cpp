@@ -42,7 +42,7 @@ void SceneObject::SetActive(bool active) {
 SceneObject& SceneObject::LinkChild(std::unique_ptr<SceneObject> child, SceneObject* parent, Scene* scene) {
   SceneObject& ref = *child;
   if (parent != nullptr) {
-    parent->RefuseChildEditDuringWalk("add " + ref.DisplayName() + " to");
+    parent->RefuseChildEditDuringWalk("add", &ref, "to");
     ref.parent_ = parent;
     ref.transform_.parent_ = &parent->transform_;
     parent->children_.push_back(std::move(child));
@@ -57,7 +57,7 @@ SceneObject& SceneObject::LinkChild(std::unique_ptr<SceneObject> child, SceneObj
 
 std::unique_ptr<SceneObject> SceneObject::UnlinkChild(SceneObject& child) {
   if (child.parent_ == nullptr && child.scene_ == nullptr) return nullptr;
-  if (child.parent_ != nullptr) child.parent_->RefuseChildEditDuringWalk("take " + child.DisplayName() + " out of");
+  if (child.parent_ != nullptr) child.parent_->RefuseChildEditDuringWalk("take", &child, "out of");
   auto& list = child.SiblingList();
   // From the back: scene loads and destruction mostly take the last ones.
   auto it = std::find_if(list.rbegin(), list.rend(), [&](auto& p) { return p.get() == &child; });
@@ -75,9 +75,13 @@ std::unique_ptr<SceneObject> SceneObject::UnlinkChild(SceneObject& child) {
   return owned;
 }
 
-void SceneObject::RefuseChildEditDuringWalk(std::string_view edit) const {
+void SceneObject::RefuseChildEditDuringWalk(std::string_view verb, const SceneObject* moving,
+                                            std::string_view preposition) const {
   if (walks_ == 0) return;
-  throw ScriptError("Cannot " + std::string(edit) + " the children of " + DisplayName() +
+  // The message is built only here: links and unlinks outside a walk are the common case.
+  std::string edit(verb);
+  if (moving != nullptr) edit += " " + moving->DisplayName() + " " + std::string(preposition);
+  throw ScriptError("Cannot " + edit + " the children of " + DisplayName() +
                     " while they are being walked; change the hierarchy after the walk");
 }
 
@@ -131,7 +135,7 @@ void SceneObject::Reparent(SceneObject* newParent) {
   const bool wasActive = activeInHierarchy_;
 
   if (parent_ == nullptr && scene_ == nullptr) throw ScriptError("Cannot re-parent the template root " + DisplayName());
-  if (newParent != nullptr) newParent->RefuseChildEditDuringWalk("add " + DisplayName() + " to");
+  if (newParent != nullptr) newParent->RefuseChildEditDuringWalk("add", this, "to");
   Scene* scene = scene_;
   std::unique_ptr<SceneObject> self = UnlinkChild(*this);
   LinkChild(std::move(self), newParent, scene);

@@ -103,7 +103,10 @@ class SceneObject final : public Object {
   static SceneObject& LinkChild(std::unique_ptr<SceneObject> child, SceneObject* parent, Scene* scene);
   static std::unique_ptr<SceneObject> UnlinkChild(SceneObject& child);
   // Throws ScriptError when this object's children are being walked.
-  void RefuseChildEditDuringWalk(std::string_view edit) const;
+  // Throws while the children are being walked: "Cannot <verb> [<moving> <preposition>] the
+  // children of ...".
+  void RefuseChildEditDuringWalk(std::string_view verb, const SceneObject* moving = nullptr,
+                                 std::string_view preposition = {}) const;
 
   // Counts the walks over children_ in progress (VisitHierarchy).
   struct WalkScope {

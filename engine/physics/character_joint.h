@@ -5,7 +5,8 @@
 // 3 degrees locks that motion. The joint's frame is fixed when the joint is made (at the first
 // physics step after both bodies are enabled), from the bodies' poses at that moment.
 //
-// By default the two bodies do not collide with each other. Destroying the joint, its body or
+// By default the two bodies do not collide with each other, nor does any pair of bodies linked
+// through a chain of such joints (a ragdoll's bones). Destroying the joint, its body or
 // the connected body at run time is safe in any order: a body that goes takes its joints first.
 // A joint whose body or connected body is missing logs an error naming the object and the
 // value, and stays inert until both exist.

@@ -533,6 +533,45 @@ void PhysicsWorld::Impl::RemoveFromWorld(WorldObject& object) {
   world->removeCollisionObject(object.object);
 }
 
+// ---- Whole-scene unloads ---------------------------------------------------------------------
+
+void PhysicsWorld::Impl::BeginSceneUnload() {
+  if (unloadDepth++ > 0 || Released()) return;
+  unloadDroppedAll = false;
+  // Only when nothing in the world belongs to the survivors' scene: their pairs must stay.
+  auto survives = [](const Component& c) { return c.object().scene() == &c.engine().SurvivorScene(); };
+  for (const auto& body : bodies) {
+    if (body->world.inWorld && survives(*body->component)) return;
+  }
+  for (const auto& collider : colliders) {
+    if (collider->world.inWorld && survives(*collider->component)) return;
+  }
+  struct DropAll final : btOverlapCallback {
+    bool processOverlap(btBroadphasePair&) override { return true; }
+  } dropAll;
+  broadphase->getOverlappingPairCache()->processAllOverlappingPairs(&dropAll, dispatcher.get());
+  // Everything on the awake list is about to leave the world as well.
+  for (WorldObject* object : awake) object->inAwakeList = false;
+  awake.clear();
+  unloadDroppedAll = true;
+}
+
+void PhysicsWorld::Impl::EndSceneUnload() {
+  if (unloadDepth == 0 || --unloadDepth > 0) return;
+  const bool dropped = unloadDroppedAll;
+  unloadDroppedAll = false;
+  if (!dropped || Released() || worldObjects == 0) return;
+  // Something left the unloaded scenes for the survivors' scene during the unload and stayed in
+  // the world: it pairs again with whatever its box overlaps, and wakes to find its contacts.
+  auto restore = [&](WorldObject& object) {
+    if (!object.inWorld) return;
+    PairWithNeighbours(object);
+    WakeObject(object);
+  };
+  for (auto& body : bodies) restore(body->world);
+  for (auto& collider : colliders) restore(collider->world);
+}
+
 void PhysicsWorld::Impl::RefreshFilter(WorldObject& object) {
   object.filterDirty = false;
   if (!object.inWorld || Released()) return;
@@ -652,7 +691,10 @@ void PhysicsWorld::Impl::TryMakeJoint(JointRecord& joint) {
   a->joints.push_back(&joint);
   b->joints.push_back(&joint);
   joint.ignoresPair = !component.EnableCollision();
-  if (joint.ignoresPair) AddIgnore(a->world, b->world);
+  if (joint.ignoresPair) {
+    AddIgnore(a->world, b->world);
+    JoinGroups(*a, *b);
+  }
   WakeObject(a->world);
   WakeObject(b->world);
 }
@@ -663,10 +705,12 @@ void PhysicsWorld::Impl::BreakJoint(JointRecord& joint) {
     joint.constraint.reset();
     --activeJoints;
   }
-  if (joint.ignoresPair && joint.a != nullptr && joint.b != nullptr) RemoveIgnore(joint.a->world, joint.b->world);
+  const bool grouped = joint.ignoresPair && joint.a != nullptr && joint.b != nullptr;
+  if (grouped) RemoveIgnore(joint.a->world, joint.b->world);
   joint.ignoresPair = false;
   if (joint.a != nullptr) std::erase(joint.a->joints, &joint);
   if (joint.b != nullptr) std::erase(joint.b->joints, &joint);
+  if (grouped) SplitGroups(*joint.a, *joint.b);
   joint.a = nullptr;
   joint.b = nullptr;
   structureDirty = true;
@@ -675,6 +719,79 @@ void PhysicsWorld::Impl::BreakJoint(JointRecord& joint) {
 void PhysicsWorld::Impl::JointSettingsChanged(JointRecord& joint) {
   BreakJoint(joint);
   joint.errorLogged = false;
+}
+
+// ---- Joint groups ----------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::CollectJoined(BodyRecord& start) {
+  const uint32_t visit = ++groupVisits;
+  groupMembers.clear();
+  groupMembers.push_back(&start);
+  start.groupVisit = visit;
+  for (size_t i = 0; i < groupMembers.size(); ++i) {
+    BodyRecord* member = groupMembers[i];
+    for (const JointRecord* joint : member->joints) {
+      if (!joint->ignoresPair) continue;
+      BodyRecord* other = joint->a == member ? joint->b : joint->a;
+      if (other == nullptr || other->groupVisit == visit) continue;
+      other->groupVisit = visit;
+      groupMembers.push_back(other);
+    }
+  }
+}
+
+void PhysicsWorld::Impl::AssignGroup() {
+  uint32_t group = 0;
+  if (groupMembers.size() > 1) {
+    group = nextJointGroup++;
+    if (nextJointGroup == 0) nextJointGroup = 1;
+  }
+  for (BodyRecord* member : groupMembers) {
+    member->jointGroup = group;
+    const int bits = member->rigid->getUserIndex();
+    member->rigid->setUserIndex(group != 0 ? bits | kBitJointed : bits & ~kBitJointed);
+  }
+}
+
+void PhysicsWorld::Impl::JoinGroups(BodyRecord& a, BodyRecord& b) {
+  const uint32_t groupA = a.jointGroup;
+  if (groupA != 0 && groupA == b.jointGroup) return;
+  CollectJoined(a);
+  // The two sides were apart and may have paired: their pairs across go (the pair the joint
+  // links went with AddIgnore), and the pair filter keeps them from pairing again.
+  std::vector<BodyRecord*> sideA;
+  std::vector<BodyRecord*> sideB;
+  for (BodyRecord* m : groupMembers) {
+    const bool fromA = groupA != 0 ? m->jointGroup == groupA : m == &a;
+    (fromA ? sideA : sideB).push_back(m);
+  }
+  AssignGroup();
+  if (Released()) return;
+  btOverlappingPairCache& pairs = *broadphase->getOverlappingPairCache();
+  for (BodyRecord* x : sideA) {
+    for (BodyRecord* y : sideB) {
+      if (!x->world.inWorld || !y->world.inWorld) continue;
+      btBroadphaseProxy* px = x->rigid->getBroadphaseHandle();
+      btBroadphaseProxy* py = y->rigid->getBroadphaseHandle();
+      if (pairs.findPair(px, py) != nullptr) pairs.removeOverlappingPair(px, py, dispatcher.get());
+    }
+  }
+}
+
+void PhysicsWorld::Impl::SplitGroups(BodyRecord& a, BodyRecord& b) {
+  CollectJoined(a);
+  AssignGroup();
+  if (b.groupVisit == groupVisits) return;  // still linked another way
+  std::vector<BodyRecord*> sideA = groupMembers;
+  CollectJoined(b);
+  AssignGroup();
+  if (Released()) return;
+  // The sides may touch now. Pairs act only with a dynamic side, so pairing the dynamic bodies
+  // of both sides with their neighbours finds every new pair.
+  sideA.insert(sideA.end(), groupMembers.begin(), groupMembers.end());
+  for (BodyRecord* m : sideA) {
+    if ((m->rigid->getUserIndex() & kBitDynamic) != 0) PairWithNeighbours(m->world);
+  }
 }
 
 // ---- Ignored pairs ---------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/trigger_overlap.h"
 
 namespace engine {
 
@@ -29,12 +30,19 @@ glm::quat ToGlm(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
 
 namespace {
 
-// Facts about a pair that never change while both objects are in the world: one side must
-// belong to a body, and a body's own colliders never pair with each other.
+// Facts about a pair that change only with the world's structure: one side must belong to a
+// body, a body's own colliders never pair with each other, nor do two bodies of one joint group
+// (a ragdoll's bones; a regroup drops the pairs it forbids and makes those it allows).
 bool PairMayTouch(const btCollisionObject& a, const btCollisionObject& b) {
   if (((a.getUserIndex() | b.getUserIndex()) & kBitBodied) == 0) return false;
   const int serial = a.getUserIndex2();
-  return serial == 0 || serial != b.getUserIndex2();
+  if (serial != 0 && serial == b.getUserIndex2()) return false;
+  if ((a.getUserIndex() & b.getUserIndex() & kBitJointed) != 0) {
+    const auto* oa = static_cast<const WorldObject*>(a.getUserPointer());
+    const auto* ob = static_cast<const WorldObject*>(b.getUserPointer());
+    return oa->body->jointGroup != ob->body->jointGroup;
+  }
+  return true;
 }
 
 // Facts that change with the kinematic flag: a trigger pair always runs; a solid pair needs a
@@ -61,7 +69,7 @@ struct PairFilter final : btOverlapFilterCallback {
 
 // Skips the narrowphase of pairs that cannot act now or whose two colliders are ignored; Bullet's
 // own test follows (both asleep, joined bodies). Gives a filtered pair of compound members an
-// empty algorithm (see physics_filter.cpp).
+// empty algorithm (see physics_filter.cpp), and a trigger pair an overlap test.
 class PairDispatcher final : public btCollisionDispatcher {
  public:
   PairDispatcher(btCollisionConfiguration* configuration, PhysicsWorld::Impl& impl)
@@ -118,6 +126,10 @@ class PairDispatcher final : public btCollisionDispatcher {
                                  kMaxTouchingPairs));
       }
       return Empty(nullptr);
+    }
+    // A trigger pair needs only whether the shapes overlap (see trigger_overlap.h).
+    if (type == BT_CONTACT_POINT_ALGORITHMS && a->m_index < 0 && b->m_index < 0 && UsesTriggerOverlap(*a, *b)) {
+      return NewTriggerOverlap(*this, shared, *a, *b, impl_);
     }
     return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
   }
@@ -487,5 +499,9 @@ void PhysicsWorld::OnShutdown() {
   // unregistrations do not each walk the pair cache.
   impl_->ReleaseBullet();
 }
+
+void PhysicsWorld::OnScenesUnloading() { impl_->BeginSceneUnload(); }
+
+void PhysicsWorld::OnScenesUnloaded() { impl_->EndSceneUnload(); }
 
 }  // namespace engine

@@ -105,6 +105,8 @@ class PhysicsWorld final : public EngineSystem {
   // EngineSystem
   void OnPhysicsStep() override;
   void OnShutdown() override;
+  void OnScenesUnloading() override;
+  void OnScenesUnloaded() override;
 
   struct Impl;
 

@@ -56,9 +56,17 @@ struct JointRecord;
 // broadphase): whether it is a trigger, whether it belongs to a body (its own or the one a
 // trigger rides on) and whether that body is dynamic now; kBitResized marks a shape resized in
 // place until its stale contact points are dropped; kBitIgnores that a collider it holds
-// ignores another collider. User index 2 holds the body's serial, so that a body's colliders
+// ignores another collider; kBitJointed that a body belongs to a joint group (see
+// BodyRecord::jointGroup). User index 2 holds the body's serial, so that a body's colliders
 // never pair with each other; user index 3 the object's id.
-enum ObjectBits : int { kBitTrigger = 1, kBitDynamic = 2, kBitBodied = 4, kBitResized = 8, kBitIgnores = 16 };
+enum ObjectBits : int {
+  kBitTrigger = 1,
+  kBitDynamic = 2,
+  kBitBodied = 4,
+  kBitResized = 8,
+  kBitIgnores = 16,
+  kBitJointed = 32
+};
 
 // One Bullet collision object: a body's, or a standalone collider's (a static solid or a trigger).
 struct WorldObject {
@@ -112,6 +120,10 @@ struct BodyRecord {
   std::vector<ColliderRecord*> triggers;  // triggers riding on this body
   std::vector<JointRecord*> joints;       // joints acting on this body, made or waiting
   uint32_t serial = 0;
+  // Bodies linked by joints that turn collision off, directly or through other such bodies (a
+  // ragdoll's bones), share a group and never pair with each other; 0 when in none.
+  uint32_t jointGroup = 0;
+  uint32_t groupVisit = 0;  // scratch for CollectJoined
   int index = -1;  // in Impl::bodies
   uint64_t syncedVersion = ~uint64_t{0};
   bool shapeDirty = true;
@@ -224,6 +236,12 @@ struct PhysicsWorld::Impl {
   detail::JointRecord* RegisterJoint(CharacterJoint& joint);
   void UnregisterJoint(detail::JointRecord& joint);
 
+  // A whole-scene unload (Engine::LoadScene) as one batch: when every object in the world goes
+  // with the unloaded scenes, all pairs are dropped in one pass first, so that each removal does
+  // not walk the pair cache again. Nested calls count as one batch.
+  void BeginSceneUnload();
+  void EndSceneUnload();
+
   // Makes structural changes take effect: attachments, shapes, new objects, filters, joints.
   void FlushStructure();
   detail::BodyRecord* FindAttachedBody(const Collider& collider) const;
@@ -249,6 +267,15 @@ struct PhysicsWorld::Impl {
   void TryMakeJoint(detail::JointRecord& joint);
   void BreakJoint(detail::JointRecord& joint);
   void JointSettingsChanged(detail::JointRecord& joint);
+  // Joint groups (see BodyRecord::jointGroup), kept by the joints that turn collision off:
+  // CollectJoined lists in groupMembers the bodies linked to `start` through such joints, and
+  // AssignGroup gives them one fresh group (none when alone). A new joint joins its bodies'
+  // groups and drops the pairs that become forbidden; a broken one splits the group and pairs
+  // the sides that may touch again.
+  void CollectJoined(detail::BodyRecord& start);
+  void AssignGroup();
+  void JoinGroups(detail::BodyRecord& a, detail::BodyRecord& b);
+  void SplitGroups(detail::BodyRecord& a, detail::BodyRecord& b);
 
   // Bodies a joint keeps apart, counted per Bullet object pair (physics_registry.cpp).
   void AddIgnore(detail::WorldObject& a, detail::WorldObject& b);
@@ -347,6 +374,9 @@ struct PhysicsWorld::Impl {
   bool structureDirty = true;
   uint32_t nextObjectId = 1;
   uint32_t nextBodySerial = 1;
+  uint32_t nextJointGroup = 1;
+  uint32_t groupVisits = 0;
+  std::vector<detail::BodyRecord*> groupMembers;  // scratch for CollectJoined
   int worldObjects = 0;
   int activeJoints = 0;
   int64_t objectsAdded = 0;
@@ -356,6 +386,9 @@ struct PhysicsWorld::Impl {
   detail::PairSet currentPairs;
   std::vector<detail::PendingReport> reports;
   std::vector<std::pair<btPersistentManifold*, uint64_t>> touching;  // scratch for FindReports
+
+  int unloadDepth = 0;            // BeginSceneUnload calls not yet ended
+  bool unloadDroppedAll = false;  // the current unload dropped every pair up front
 };
 
 }  // namespace engine

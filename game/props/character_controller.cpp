@@ -45,6 +45,7 @@ void CharacterController::Start() {
 // ---- Operations ----------------------------------------------------------------------------
 
 void CharacterController::ToggleRagdoll(bool toggle, bool gravity) {
+  if (toggle) IgnoreOwnVolume();
   Animator().SetEnabled(!toggle);
   if (*_runningRoutine) {
     StopRoutine(*_runningRoutine);
@@ -83,11 +84,18 @@ void CharacterController::DisableCollisionWith(engine::Collider& other) {
   auto* physics = engine().GetSystem<engine::PhysicsWorld>();
   if (physics == nullptr) throw engine::ScriptError("No physics world to ignore collisions in");
   for (engine::Collider* collider : RagdollParent().object().GetComponentsInChildren<engine::Collider>()) {
-    physics->IgnoreCollision(other, *collider);
+    if (collider != &other) physics->IgnoreCollision(other, *collider);
   }
 }
 
+void CharacterController::IgnoreOwnVolume() {
+  if (_ownVolumeIgnored) return;
+  _ownVolumeIgnored = true;
+  if (engine::Collider* own = GetComponent<engine::Collider>()) DisableCollisionWith(*own);
+}
+
 void CharacterController::StartRunning() {
+  IgnoreOwnVolume();
   Animator().SetTrigger(kScareTrigger);
   *_runningRoutine = StartRoutine(RunRoutine());
 }

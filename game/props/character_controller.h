@@ -11,7 +11,7 @@
 //   _run is cleared or ToggleRagdoll stops it.
 // Touches: its own transform (the run); the animator's enabled flag and trigger; every
 //   rigid body, collider and character joint under _ragdollParent; the physics world's
-//   ignored pairs (DisableCollisionWith).
+//   ignored pairs (DisableCollisionWith, and its own volume against its bones once they move).
 // Ends: the run ends on StopRunning, on ToggleRagdoll, or with the object.
 // Faults: a missing _ragdollParent or _animator, or tuning without a game manager, raises a
 //   script error naming the person.
@@ -81,6 +81,11 @@ class CharacterController : public engine::Component {
   engine::RuntimeState<std::vector<StandingPose>> _standingPose;
 
   engine::AnimationController& Animator() const;
+  // The person's own volume (the collider on this object) stops meeting its bones, once, when
+  // they first move (a run or the ragdoll): nothing reads those reports, and moving bones
+  // would test the pairs every step.
+  void IgnoreOwnVolume();
+  bool _ownVolumeIgnored = false;
 };
 
 }  // namespace game

@@ -352,7 +352,9 @@ def block(name, state, floor, trigger=True, extra=()):
     if trigger:
         # The whole segment, from the floor up past the largest tornado.
         components.append(box(size=(2 * HALF_WIDTH, 8, BLOCK_LENGTH), center=(0, 4, 0), trigger=True))
-    return obj(name, components=components, children=[*floor, *extra])
+    # On its own layer, which meets only the tornado's body: the props and people on the segment
+    # never pair with its volume.
+    return obj(name, layer="Block", components=components, children=[*floor, *extra])
 
 
 def hole_block(theme, name, hx):

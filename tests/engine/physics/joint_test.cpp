@@ -1,6 +1,7 @@
 // Character joints: ragdolls whose limbs and joints go at run time, limits, missing bodies,
 // copies.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/log.h"
@@ -69,6 +70,41 @@ TEST_F(JointTest, TwistStopsAtItsLimits) {
     const glm::quat q = limb.transform().Rotation();
     const float twist = glm::degrees(2.0f * std::atan2(q.x, q.w));
     EXPECT_NEAR(twist, spin > 0 ? 60.0f : -10.0f, 1.5f);
+    engine.Destroy(root);
+    Step(1);
+  }
+}
+
+// Bodies linked through joints that turn collision off never touch, also when no one joint
+// links them (a ragdoll's two legs); a joint that keeps collision, or a link that goes, lets
+// them touch. The limbs overlap each other and carry offset shapes, as bones do.
+TEST_F(JointTest, BodiesLinkedThroughJointsDoNotTouchEachOther) {
+  enum class Case { Linked, JointKeepsCollision, JointDestroyed };
+  for (Case c : {Case::Linked, Case::JointKeepsCollision, Case::JointDestroyed}) {
+    SCOPED_TRACE(static_cast<int>(c));
+    SceneObject& root = Box("Root", {0, 5, 0}, {0.6f, 0.6f, 0.6f}, Kind::Kinematic);
+    SceneObject* limbs[2] = {nullptr, nullptr};
+    for (int i = 0; i < 2; ++i) {
+      SceneObject& limb = Box(i == 0 ? "Limb0" : "Limb1", {0.2f * static_cast<float>(i) - 0.1f, 4.2f, 0},
+                              {0.5f, 0.3f, 0.3f}, Kind::Dynamic, false, &root.transform());
+      static_cast<BoxCollider&>(ColliderOn(limb)).SetCenter({0.05f, 0, 0});
+      Body(limb).SetUseGravity(false);
+      auto& joint = limb.AddComponent<CharacterJoint>();
+      joint.SetConnectedBody(&Body(root));
+      joint.SetEnableCollision(c == Case::JointKeepsCollision && i == 1);
+      limbs[i] = &limb;
+    }
+    ReportRecorder& recorder = Recorder(*limbs[0]);
+    Step(5);
+    if (c == Case::JointDestroyed) {
+      EXPECT_TRUE(recorder.contactNames.empty());
+      engine.Destroy(JointOn(*limbs[1]));
+      Step(5);
+    }
+    const bool touched = std::find(recorder.contactNames.begin(), recorder.contactNames.end(), "Limb1") !=
+                         recorder.contactNames.end();
+    EXPECT_EQ(touched, c != Case::Linked);
+    EXPECT_EQ(std::count(recorder.contactNames.begin(), recorder.contactNames.end(), "Root"), 0);
     engine.Destroy(root);
     Step(1);
   }

@@ -1,6 +1,8 @@
-// Trigger-enter reports: both sides, once per overlap, only when one side has a body.
+// Trigger-enter reports: both sides, once per overlap, only when one side has a body, when the
+// shapes themselves meet.
 
 #include <algorithm>
+#include <cmath>
 
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -108,6 +110,84 @@ TEST_F(TriggerTest, ATriggerOnAChildReportsToTheBodyObjectToo) {
   EXPECT_EQ(Recorder(range).triggers, Names{"Zone"});
   EXPECT_EQ(Recorder(tornado).triggers, Names{"Zone"});
   EXPECT_EQ(Recorder(zone).triggers, Names{"Range"});
+}
+
+// The enter comes when the shapes themselves meet, not their bounding boxes, whatever the two
+// shapes: a mover walks in 1 cm steps along the xz diagonal toward a trigger at the origin
+// (the trigger's extent along x and z is 1, the mover's 0.25; capsules stand along y).
+TEST_F(TriggerTest, TheEnterComesWhenTheShapesMeet) {
+  enum class Shape { Box, Sphere, Capsule };
+  auto add = [](SceneObject& object, Shape shape, float half, bool trigger) {
+    Collider* collider = nullptr;
+    if (shape == Shape::Box) {
+      auto& box = object.AddComponent<BoxCollider>();
+      box.SetSize(glm::vec3(2 * half));
+      collider = &box;
+    } else if (shape == Shape::Sphere) {
+      auto& sphere = object.AddComponent<SphereCollider>();
+      sphere.SetRadius(half);
+      collider = &sphere;
+    } else {
+      auto& capsule = object.AddComponent<CapsuleCollider>();
+      capsule.SetRadius(half);
+      capsule.SetHeight(6 * half);
+      collider = &capsule;
+    }
+    collider->SetIsTrigger(trigger);
+  };
+  const float root2 = std::sqrt(2.0f);
+  struct Case {
+    Shape trigger;
+    Shape mover;
+    float meetAt;  // distance of the centres along the diagonal
+  };
+  const Case cases[] = {
+      {Shape::Box, Shape::Sphere, root2 + 0.25f},     {Shape::Box, Shape::Capsule, root2 + 0.25f},
+      {Shape::Box, Shape::Box, 1.25f * root2},        {Shape::Sphere, Shape::Sphere, 1.25f},
+      {Shape::Sphere, Shape::Capsule, 1.25f},         {Shape::Sphere, Shape::Box, 1.0f + 0.25f * root2},
+      {Shape::Capsule, Shape::Sphere, 1.25f},         {Shape::Capsule, Shape::Capsule, 1.25f},
+      {Shape::Capsule, Shape::Box, 1.0f + 0.25f * root2},
+  };
+  const glm::vec3 toward = glm::normalize(glm::vec3(1, 0, 1));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << static_cast<int>(c.trigger) << " " << static_cast<int>(c.mover));
+    SceneObject& zone = Object("Zone", {0, 0, 0});
+    add(zone, c.trigger, 1.0f, true);
+    SceneObject& mover = Object("Mover", -2.5f * toward);
+    add(mover, c.mover, 0.25f, false);
+    mover.AddComponent<Rigidbody>().SetIsKinematic(true);
+    float enteredAt = -1.0f;
+    Recorder(zone).onTrigger = [&](Collider&) { enteredAt = glm::length(mover.transform().Position()); };
+    for (int i = 0; i <= 200 && enteredAt < 0; ++i) {
+      mover.transform().SetPosition(-(2.5f - 0.01f * static_cast<float>(i)) * toward);
+      Step(1);
+    }
+    // Within a step or so; the collision margin rounds box corners, which meet up to 3 cm late.
+    EXPECT_NEAR(enteredAt, c.meetAt, 0.04f);
+    EXPECT_EQ(Recorder(zone).triggers, Names{"Mover"});
+    engine.Destroy(zone);
+    engine.Destroy(mover);
+    Step(1);
+  }
+}
+
+// A body of several colliders enters through the member that overlaps, which both sides name.
+TEST_F(TriggerTest, ACompoundBodyEntersThroughTheMemberThatOverlaps) {
+  SceneObject& zone = Sphere("Zone", {0, 0, 0}, 1.0f, Kind::Static, true);
+  SceneObject& carrier = Object("Carrier", {-4, 0, 0});
+  carrier.AddComponent<Rigidbody>().SetIsKinematic(true);
+  Box("Back", {-5, 0, 0}, {0.5f, 0.5f, 0.5f}, Kind::Static, false, &carrier.transform());
+  Sphere("Front", {-3.5f, 0, 0}, 0.25f, Kind::Static).transform().SetParent(&carrier.transform());
+  float enteredAt = 0;
+  Recorder(zone).onTrigger = [&](Collider&) { enteredAt = carrier.transform().Position().x; };
+  Recorder(carrier);
+  for (int i = 1; i <= 200; ++i) {
+    carrier.transform().SetPosition({-4.0f + 0.02f * static_cast<float>(i), 0, 0});
+    Step(1);
+  }
+  EXPECT_EQ(Recorder(zone).triggers, Names{"Front"});
+  EXPECT_EQ(Recorder(carrier).triggers, Names{"Zone"});
+  EXPECT_NEAR(enteredAt, -1.75f, 0.03f);
 }
 
 TEST_F(TriggerTest, CollidersOfOneBodyNeverPairWithEachOther) {
