@@ -9,6 +9,7 @@
 
 #include "engine/core/error.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/transform_changes.h"
 
 namespace engine {
 
@@ -54,9 +55,18 @@ glm::vec3 EulerFromQuat(const glm::quat& qIn) {
 
 Transform::Transform(SceneObject& owner) : Object(owner.LifeToken()), owner_(&owner) {}
 
+Transform::~Transform() {
+  if (watcher_ != nullptr) {
+    watches_ = 1;
+    watcher_->Unwatch(*this);
+  }
+}
+
 const std::string& Transform::Name() const { return owner_->Name(); }
 
 void Transform::Invalidate() {
+  // Every new version is listed for the watcher, so that it never misses one.
+  if (watcher_ != nullptr && listedAt_ < 0) watcher_->Add(*this);
   // Invariant: a dirty transform has only dirty descendants, so the walk stops there.
   if (dirty_) {
     ++worldVersion_;

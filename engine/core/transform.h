@@ -18,6 +18,7 @@
 namespace engine {
 
 class SceneObject;
+class TransformChanges;
 
 // The frame a rotation's axis is given in: the object's own axes, or the world's.
 enum class Space { Self, World };
@@ -25,6 +26,9 @@ enum class Space { Self, World };
 class Transform final : public Object {
  public:
   explicit Transform(SceneObject& owner);
+  ~Transform() override;
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
 
   const std::string& Name() const override;
   std::string_view TypeName() const override { return "Transform"; }
@@ -92,6 +96,7 @@ class Transform final : public Object {
   friend class SceneObject;
   friend class Scene;
   friend class Engine;
+  friend class TransformChanges;
   void Invalidate();
   void UpdateWorld() const;
   glm::quat ParentRotation() const;
@@ -106,6 +111,11 @@ class Transform final : public Object {
   glm::vec3 localScale_{1.0f};
   mutable bool dirty_ = true;
   uint64_t worldVersion_ = 0;
+  // The system following this transform's changes (TransformChanges), how many watches it
+  // holds, and the transform's place in its list (-1 when not listed).
+  TransformChanges* watcher_ = nullptr;
+  uint32_t watches_ = 0;
+  int32_t listedAt_ = -1;
 
   mutable glm::mat4 world_{1.0f};
   mutable glm::quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};

@@ -196,6 +196,7 @@ BodyRecord* PhysicsWorld::Impl::RegisterBody(Rigidbody& component) {
   body.angularDrag = component.AngularDrag();
   body.index = static_cast<int>(bodies.size());
   bodies.push_back(std::move(record));
+  WatchTransform(body);
   bodyByObject[&component.object()] = &body;
   MarkCollidersBelow(component.object());
   structureDirty = true;
@@ -216,6 +217,7 @@ void PhysicsWorld::Impl::UnregisterBody(BodyRecord& body) {
   RemoveFromWorld(body.world);
   auto it = bodyByObject.find(&body.component->object());
   if (it != bodyByObject.end() && it->second == &body) bodyByObject.erase(it);
+  UnwatchTransform(body);
   structureDirty = true;
   SwapRemove(bodies, body);
 }
@@ -228,6 +230,7 @@ ColliderRecord* PhysicsWorld::Impl::RegisterCollider(Collider& component) {
   collider.world.collider = &collider;
   collider.index = static_cast<int>(colliders.size());
   colliders.push_back(std::move(record));
+  WatchTransform(collider);
   structureDirty = true;
   return &collider;
 }
@@ -241,6 +244,7 @@ void PhysicsWorld::Impl::UnregisterCollider(ColliderRecord& collider) {
   DetachCollider(collider);
   if (collider.shape != nullptr) ReleaseShape(collider.dims);
   collider.shape = nullptr;
+  UnwatchTransform(collider);
   structureDirty = true;
   SwapRemove(colliders, collider);
 }

@@ -51,21 +51,36 @@ Collider* PhysicsWorld::Impl::ColliderOf(const WorldObject& object, int childInd
 
 void PhysicsWorld::Impl::FindReports() {
   currentPairs.Clear();
+  // The touching pairs first, then their lookups, each fetched a few pairs ahead: the sets are
+  // cold after the step, and a lookup waits on memory, not on work.
+  touching.clear();
   const int manifolds = dispatcher->getNumManifolds();
   for (int i = 0; i < manifolds; ++i) {
     btPersistentManifold* m = dispatcher->getManifoldByIndexInternal(i);
-    const int count = m->getNumContacts();
-    if (count == 0) continue;  // boxes overlap, shapes do not: the usual case
+    if (m->getNumContacts() == 0) continue;  // boxes overlap, shapes do not: the usual case
     const btCollisionObject* a = m->getBody0();
     const btCollisionObject* b = m->getBody1();
     // A solid pair whose dynamic side turned kinematic keeps stale points: it is not touching.
     if (((a->getUserIndex() | b->getUserIndex()) & (kBitTrigger | kBitDynamic)) == 0) continue;
-    const uint64_t key = PairSet::Key(static_cast<uint32_t>(a->getUserIndex3()), static_cast<uint32_t>(b->getUserIndex3()));
-    if (currentPairs.Contains(key)) continue;
+    touching.emplace_back(m, PairSet::Key(static_cast<uint32_t>(a->getUserIndex3()), static_cast<uint32_t>(b->getUserIndex3())));
+  }
+  constexpr size_t kAhead = 8;
+  for (size_t k = 0; k < touching.size(); ++k) {
+    if (k + kAhead < touching.size()) {
+      previousPairs.Prefetch(touching[k + kAhead].second);
+      currentPairs.Prefetch(touching[k + kAhead].second);
+    }
+    btPersistentManifold* m = touching[k].first;
+    const uint64_t key = touching[k].second;
+    const int count = m->getNumContacts();
+    const btCollisionObject* a = m->getBody0();
+    const btCollisionObject* b = m->getBody1();
+    // A pair begun before stays begun (a merged compound child inserts nothing new).
     if (previousPairs.Contains(key)) {
       currentPairs.Insert(key);
       continue;
     }
+    if (currentPairs.Contains(key)) continue;
     bool penetrating = false;
     for (int j = 0; j < count && !penetrating; ++j) penetrating = m->getContactPoint(j).getDistance() <= 0;
     if (!penetrating) continue;

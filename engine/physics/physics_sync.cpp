@@ -332,8 +332,16 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
   }
 }
 
-void PhysicsWorld::Impl::SyncPoses() {
+void PhysicsWorld::Impl::SyncPoses(bool all) {
   if (Released()) return;
+  if (!all) {
+    SyncChanged();
+    return;
+  }
+  // Everything is looked at: what was listed before the walk is covered by it. What the walk
+  // itself lists (a moved body's descendants) stays for the next sync.
+  changes.Take(changedScratch);
+  moving.clear();
   // Most records and transforms are cold and unchanged: this walk waits on memory, not on
   // work, so the transform a few records ahead is fetched while this one is checked.
   constexpr size_t kAhead = 8;
@@ -350,6 +358,104 @@ void PhysicsWorld::Impl::SyncPoses() {
     if (c.attachDirty || c.directShape) continue;
     if (c.standalone != nullptr || (c.body != nullptr && c.body->world.inWorld)) SyncCollider(c);
   }
+}
+
+// The full walk's work on the records whose transforms changed and the bodies with a move, in
+// the full walk's order (bodies, then colliders, each by index). Without a structural change
+// since the last full walk, every other record would find nothing to do there: its transform
+// is as it was synced, and nothing brings a record into the world or out of an attachment
+// change without one.
+void PhysicsWorld::Impl::SyncChanged() {
+  auto byIndex = [](const auto* a, const auto* b) { return a->index > b->index; };  // a min-heap
+  bodyQueue.clear();
+  colliderQueue.clear();
+  relist.clear();
+  auto take = [&](bool bodiesToo, int after) {
+    changes.Take(changedScratch);
+    for (Transform* t : changedScratch) {
+      const auto it = transformUsers.find(t);
+      if (it == transformUsers.end()) continue;
+      for (ColliderRecord* c : it->second.colliders) colliderQueue.push_back(c);
+      if (!bodiesToo) continue;
+      bool later = true;
+      for (BodyRecord* b : it->second.bodies) {
+        if (b->index > after) {
+          bodyQueue.push_back(b);
+          std::push_heap(bodyQueue.begin(), bodyQueue.end(), byIndex);
+        } else {
+          later = false;
+        }
+      }
+      // A body the walk has passed syncs at the next step, as it would after a full walk.
+      if (!later) relist.push_back(t);
+    }
+  };
+  take(true, -1);
+  for (BodyRecord* b : moving) {
+    bodyQueue.push_back(b);
+    std::push_heap(bodyQueue.begin(), bodyQueue.end(), byIndex);
+  }
+  moving.clear();
+  int last = -1;
+  while (!bodyQueue.empty()) {
+    std::pop_heap(bodyQueue.begin(), bodyQueue.end(), byIndex);
+    BodyRecord& body = *bodyQueue.back();
+    bodyQueue.pop_back();
+    if (body.index == last) continue;
+    last = body.index;
+    if (!body.world.inWorld) continue;
+    SyncBody(body);
+    // A move writes the body's transform: its descendants changed within this walk.
+    if (!changes.Empty()) take(true, last);
+  }
+  for (Transform* t : relist) changes.Add(*t);
+  std::sort(colliderQueue.begin(), colliderQueue.end(), [](const ColliderRecord* a, const ColliderRecord* b) {
+    return a->index < b->index;
+  });
+  colliderQueue.erase(std::unique(colliderQueue.begin(), colliderQueue.end()), colliderQueue.end());
+  for (ColliderRecord* c : colliderQueue) {
+    if (c->attachDirty || c->directShape) continue;
+    if (c->standalone != nullptr || (c->body != nullptr && c->body->world.inWorld)) SyncCollider(*c);
+  }
+}
+
+void PhysicsWorld::Impl::QueueMove(BodyRecord& body) {
+  if (body.hasMovePosition || body.hasMoveRotation) return;  // queued already
+  moving.push_back(&body);
+}
+
+void PhysicsWorld::Impl::WatchTransform(BodyRecord& body) {
+  changes.Watch(*body.transform);
+  transformUsers[body.transform].bodies.push_back(&body);
+}
+
+void PhysicsWorld::Impl::WatchTransform(ColliderRecord& collider) {
+  changes.Watch(*collider.transform);
+  transformUsers[collider.transform].colliders.push_back(&collider);
+}
+
+void PhysicsWorld::Impl::UnwatchTransform(BodyRecord& body) {
+  changes.Unwatch(*body.transform);
+  const auto it = transformUsers.find(body.transform);
+  if (it == transformUsers.end()) return;
+  std::erase(it->second.bodies, &body);
+  if (it->second.bodies.empty() && it->second.colliders.empty()) transformUsers.erase(it);
+  std::erase(moving, &body);
+}
+
+void PhysicsWorld::Impl::UnwatchTransform(ColliderRecord& collider) {
+  changes.Unwatch(*collider.transform);
+  const auto it = transformUsers.find(collider.transform);
+  if (it == transformUsers.end()) return;
+  std::erase(it->second.colliders, &collider);
+  if (it->second.bodies.empty() && it->second.colliders.empty()) transformUsers.erase(it);
+}
+
+void PhysicsWorld::Impl::UnwatchAll() {
+  for (auto& body : bodies) changes.Unwatch(*body->transform);
+  for (auto& collider : colliders) changes.Unwatch(*collider->transform);
+  transformUsers.clear();
+  moving.clear();
 }
 
 void PhysicsWorld::Impl::MarkResized(btCollisionObject& object) {
@@ -385,12 +491,17 @@ void PhysicsWorld::Impl::WriteBackPoses() {
   }
   if (nested) {
     // Parents first: a parent's write moves its children, whose own writes must come after.
-    // Each depth is found once, not once per comparison.
+    // Depths are small: a counting sort by depth keeps the walk's order within each depth.
     depths.clear();
-    for (size_t i = 0; i < written.size(); ++i) depths.emplace_back(Depth(*written[i]->transform), written[i]);
-    std::stable_sort(depths.begin(), depths.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t i = 0; i < written.size(); ++i) written[i] = depths[i].second;
+    depthStarts.clear();
+    for (BodyRecord* body : written) {
+      const int depth = Depth(*body->transform);
+      depths.emplace_back(depth, body);
+      if (static_cast<size_t>(depth) + 1 >= depthStarts.size()) depthStarts.resize(static_cast<size_t>(depth) + 2, 0);
+      ++depthStarts[static_cast<size_t>(depth) + 1];
+    }
+    for (size_t d = 1; d < depthStarts.size(); ++d) depthStarts[d] += depthStarts[d - 1];
+    for (const auto& [depth, body] : depths) written[depthStarts[static_cast<size_t>(depth)]++] = body;
   }
   for (BodyRecord* body : written) {
     const btTransform& x = body->rigid->getWorldTransform();

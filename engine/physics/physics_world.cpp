@@ -179,6 +179,10 @@ bool PairSet::Contains(uint64_t key) const {
   }
 }
 
+void PairSet::Prefetch(uint64_t key) const {
+  if (!slots_.empty()) __builtin_prefetch(&slots_[Slot(key, slots_.size() - 1)]);
+}
+
 bool PairSet::Insert(uint64_t key) {
   if ((size_ + 1) * 2 > slots_.size()) Grow();
   const size_t mask = slots_.size() - 1;
@@ -235,7 +239,10 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
   emptyShape = std::make_unique<btSphereShape>(btScalar(0.5));
 }
 
-PhysicsWorld::Impl::~Impl() { ReleaseBullet(); }
+PhysicsWorld::Impl::~Impl() {
+  UnwatchAll();
+  ReleaseBullet();
+}
 
 void PhysicsWorld::Impl::ReleaseBullet() {
   if (world == nullptr) return;
@@ -266,12 +273,14 @@ void PhysicsWorld::Impl::ReleaseBullet() {
 }
 
 void PhysicsWorld::Impl::Prepare() {
+  // After a structural change every record is looked at; otherwise only what changed.
+  const bool restructured = structureDirty;
   FlushStructure();
-  SyncPoses();
+  SyncPoses(restructured);
   if (structureDirty) {
     // A re-parented collider found during the sync changes its attachment now.
     FlushStructure();
-    SyncPoses();
+    SyncPoses(true);
   }
   for (auto& body : bodies) {
     if (body->shapeDirty) RebuildBodyShape(*body);

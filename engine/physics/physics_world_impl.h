@@ -19,6 +19,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/core/transform_changes.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/physics_world.h"
@@ -31,6 +32,7 @@ class btConeTwistConstraint;
 class btDbvtBroadphase;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
+class btPersistentManifold;
 class btQuaternion;
 class btRigidBody;
 class btSequentialImpulseConstraintSolver;
@@ -181,6 +183,8 @@ class PairSet {
     return a < b ? (uint64_t{a} << 32) | b : (uint64_t{b} << 32) | a;
   }
   bool Contains(uint64_t key) const;
+  // Starts fetching the slot where a lookup of the key begins.
+  void Prefetch(uint64_t key) const;
   // False when the key was already there.
   bool Insert(uint64_t key);
   void Clear();
@@ -298,7 +302,18 @@ struct PhysicsWorld::Impl {
   void ApplySleepThreshold(detail::BodyRecord& body);
   void ApplyMass(detail::BodyRecord& body);
   void UpdateMass(detail::BodyRecord& body);  // the mass changed: new inertia from the shape
-  void SyncPoses();
+  // Brings Bullet up to the transforms. `all` walks every record (after structural changes);
+  // otherwise only the records of transforms changed since the last sync, and moved bodies.
+  void SyncPoses(bool all);
+  void SyncChanged();
+  // Records follow their transforms' changes (TransformChanges) while registered.
+  void WatchTransform(detail::BodyRecord& body);
+  void WatchTransform(detail::ColliderRecord& collider);
+  void UnwatchTransform(detail::BodyRecord& body);
+  void UnwatchTransform(detail::ColliderRecord& collider);
+  void UnwatchAll();
+  // A MovePosition or MoveRotation waits for the next sync.
+  void QueueMove(detail::BodyRecord& body);
   void SyncBody(detail::BodyRecord& body);
   void SyncCollider(detail::ColliderRecord& collider);
   void TeleportBody(detail::BodyRecord& body, const glm::vec3& position, const glm::quat& rotation);
@@ -342,7 +357,20 @@ struct PhysicsWorld::Impl {
   std::vector<std::unique_ptr<btCollisionShape>> retiredShapes;  // freed after the next shape rebuild
   std::vector<detail::BodyRecord*> written;  // scratch for WriteBackPoses
   std::vector<std::pair<int, detail::BodyRecord*>> depths;  // the same, with their depths
+  std::vector<size_t> depthStarts;  // the same: where each depth starts in the sorted order
   std::vector<btCollisionObject*> resized;   // objects whose shape changed size in place
+  // The records of each watched transform, and the transforms changed since the last sync.
+  struct TransformUsers {
+    std::vector<detail::BodyRecord*> bodies;
+    std::vector<detail::ColliderRecord*> colliders;
+  };
+  std::unordered_map<const Transform*, TransformUsers> transformUsers;
+  TransformChanges changes;
+  std::vector<detail::BodyRecord*> moving;  // bodies with a MovePosition or MoveRotation to apply
+  std::vector<Transform*> changedScratch;   // scratch for SyncChanged, as the next three
+  std::vector<detail::BodyRecord*> bodyQueue;
+  std::vector<detail::ColliderRecord*> colliderQueue;
+  std::vector<Transform*> relist;
   bool structureDirty = true;
   uint32_t nextObjectId = 1;
   uint32_t nextBodySerial = 1;
@@ -357,6 +385,7 @@ struct PhysicsWorld::Impl {
   detail::PairSet previousPairs;
   detail::PairSet currentPairs;
   std::vector<detail::PendingReport> reports;
+  std::vector<std::pair<btPersistentManifold*, uint64_t>> touching;  // scratch for FindReports
 
   int unloadDepth = 0;            // BeginSceneUnload calls not yet ended
   bool unloadDroppedAll = false;  // the current unload dropped every pair up front

@@ -167,6 +167,7 @@ void Rigidbody::SetRotation(const glm::quat& rotation) {
 
 void Rigidbody::MovePosition(const glm::vec3& position) {
   if (!Check(position, "target position") || bound_->record == nullptr) return;
+  bound_->world->impl_->QueueMove(*bound_->record);
   bound_->record->hasMovePosition = true;
   bound_->record->movePosition = position;
 }
@@ -176,6 +177,7 @@ void Rigidbody::MoveRotation(const glm::quat& rotation) {
       bound_->record == nullptr) {
     return;
   }
+  bound_->world->impl_->QueueMove(*bound_->record);
   bound_->record->hasMoveRotation = true;
   bound_->record->moveRotation = glm::normalize(rotation);
 }

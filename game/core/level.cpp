@@ -1,5 +1,7 @@
 #include "game/core/level.h"
 
+#include <vector>
+
 #include "engine/content/type_builder.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -26,10 +28,11 @@ void Level::init(LevelManager& _owner) {
   owner = engine::Ref<LevelManager>(_owner);
   _player = engine::Ref<engine::Transform>(GameManager::instance->player->transform());
   _props.clear();
+  _waiting.clear();
   for (LevelBaseItem* item : object().GetComponentsInChildren<LevelBaseItem>()) {
     item->owner = engine::Ref<Level>(*this);
     if (auto* prop = dynamic_cast<Prop*>(item)) {
-      _props.Add(engine::Ref<Prop>(prop));
+      if (_props.Add(engine::Ref<Prop>(prop))) _waiting.emplace_back(prop);
       prop->Init();
     }
   }
@@ -42,7 +45,9 @@ void Level::init(LevelManager& _owner) {
 }
 
 void Level::DisableBlock(Block& block) {
-  for (Prop* prop : block.object().GetComponentsInChildren<Prop>()) _props.Remove(engine::Ref<Prop>(prop));
+  bool removed = false;
+  for (Prop* prop : block.object().GetComponentsInChildren<Prop>()) removed |= _props.Remove(engine::Ref<Prop>(prop));
+  if (removed) std::erase_if(_waiting, [&](const engine::Ref<Prop>& ref) { return !_props.Contains(ref); });
   engine().Destroy(block.object());
 }
 
@@ -66,10 +71,22 @@ void Level::Update() {
   if (_initFrame < 0 || engine().time().FrameCount() == _initFrame) return;
   const float playerZ = _player->Position().z;
   const float distance = GameManager::instance->ActivationDistance;
-  for (const auto& ref : _props) {
-    Prop* prop = ref.Get();
-    if (prop == nullptr || prop->IsActivated()) continue;
-    if (prop->transform().Position().z - playerZ < distance) prop->Activate();
+  // The waiting props in order; those activated (here or elsewhere) or dead leave the list
+  // after the walk, so an Activate that throws leaves it whole.
+  bool gone = false;
+  for (size_t i = 0; i < _waiting.size(); ++i) {
+    Prop* prop = _waiting[i].Get();
+    if (prop == nullptr || prop->IsActivated()) {
+      gone = true;
+      continue;
+    }
+    if (prop->transform().Position().z - playerZ < distance) {
+      prop->Activate();
+      gone = true;
+    }
+  }
+  if (gone) {
+    std::erase_if(_waiting, [](const engine::Ref<Prop>& ref) { return ref.Get() == nullptr || ref->IsActivated(); });
   }
 }
 

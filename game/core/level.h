@@ -5,7 +5,8 @@
 //
 // Runs:    Update every frame from the frame after init: each prop not yet activated whose
 //          world z is less than the player's z plus GameManager::ActivationDistance is
-//          activated (props at or behind the player too). An activated prop costs a flag test.
+//          activated (props at or behind the player too). The walk keeps a list of the props
+//          not yet activated, so an activated prop costs at most one flag test, once.
 // Touches: the level items' owner (init); Prop::Init and Prop::Activate; destroys blocks
 //          (DisableBlock).
 // Ends:    no routines, no tweens of its own.
@@ -59,6 +60,9 @@ class Level : public engine::Component {
  private:
   std::vector<engine::Ref<Block>> _blocks;
   PropSet _props;
+  // The props of _props not yet activated, in the same order: the frame's walk visits only
+  // these, and drops each one once it is activated.
+  std::vector<engine::Ref<Prop>> _waiting;
   int32_t _propCount = 0;
   engine::Ref<engine::Transform> _player;
   // The frame of init; -1 before it. A level built inside a Start would otherwise walk its

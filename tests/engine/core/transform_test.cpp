@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/scene_object.h"
+#include "engine/core/transform_changes.h"
 
 namespace {
 
@@ -88,6 +93,61 @@ TEST(TransformTest, SiblingOrderAndFind) {
   EXPECT_EQ(root.Find("B/Deep")->Name(), "Deep");
   EXPECT_EQ(root.Find("A/Deep"), nullptr);
   EXPECT_THROW(root.SetParent(&b), engine::ScriptError);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Names(engine::TransformChanges& changes) {
+  std::vector<engine::Transform*> taken;
+  changes.Take(taken);
+  std::vector<std::string> names;
+  for (engine::Transform* t : taken) names.push_back(t->Name());
+  return names;
+}
+
+TEST(TransformChangesTest, AWatchedTransformIsListedOnceWithTheWatchedBelowAMovedParent) {
+  Engine engine;
+  engine::TransformChanges changes;
+  auto& root = engine.CreateObject("Root").transform();
+  auto& mid = engine.CreateObject("Mid", &root).transform();  // not watched
+  auto& leaf = engine.CreateObject("Leaf", &mid).transform();
+  auto& other = engine.CreateObject("Other").transform();
+  changes.Watch(root);
+  changes.Watch(leaf);
+  changes.Watch(other);
+  changes.Watch(other);  // a second watcher of the same transform
+  EXPECT_TRUE(changes.Empty());
+  // A transform is listed when its world version changes: a dirty one (never read since its
+  // last change) has no new version to give, as its world pose is worked out when read.
+  leaf.Position();
+
+  root.SetPosition({1, 0, 0});
+  root.SetPosition({2, 0, 0});  // listed once until taken
+  EXPECT_EQ(Names(changes), (std::vector<std::string>{"Root", "Leaf"}));
+  EXPECT_TRUE(changes.Empty());
+  leaf.Position();
+  mid.SetPosition({0, 1, 0});  // a move above a watched transform lists it
+  EXPECT_EQ(Names(changes), (std::vector<std::string>{"Leaf"}));
+  EXPECT_NEAR(leaf.Position().y, 1.0f, 1e-6f);
+  leaf.SetPosition({0, 0, 0});  // cleaned and moved again: listed again
+  EXPECT_EQ(Names(changes), (std::vector<std::string>{"Leaf"}));
+
+  changes.Unwatch(other);
+  other.SetPosition({1, 1, 1});
+  EXPECT_EQ(Names(changes), (std::vector<std::string>{"Other"})) << "one watch remains";
+  other.SetPosition({2, 2, 2});
+  changes.Unwatch(other);
+  EXPECT_TRUE(Names(changes).empty()) << "the last unwatch takes it off the list";
+
+  // A listed transform that is destroyed leaves the list.
+  leaf.SetPosition({5, 0, 0});
+  root.SetPosition({3, 0, 0});
+  engine.Destroy(leaf.object());
+  engine.RunFrame(0.02);
+  EXPECT_EQ(Names(changes), (std::vector<std::string>{"Root"}));
+  changes.Unwatch(root);
 }
 
 }  // namespace

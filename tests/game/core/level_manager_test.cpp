@@ -85,6 +85,10 @@ TEST_F(LevelTrackTest, InitCountsPropsAndBlocksAndPropsNearTheStartActivateBefor
   EXPECT_TRUE(prop("Near")->IsActivated());
   EXPECT_FALSE(prop("Far")->IsActivated());
   EXPECT_FALSE(PlayerOf().Enabled());
+  // A waiting prop is looked at again every frame: brought near, it wakes at the next one.
+  prop("Far")->transform().SetPosition({2, 0.25f, 5});
+  Frames(1);
+  EXPECT_TRUE(prop("Far")->IsActivated());
   for (LevelBaseItem* item : level.object().GetComponentsInChildren<LevelBaseItem>()) {
     EXPECT_EQ(item->owner.Get(), &level) << item->DisplayName();
   }
