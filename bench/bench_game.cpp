@@ -8,7 +8,9 @@
 // Each benchmark is one whole run (or one series of reloads); their figures are counters:
 //   BM_GameFrame        median_ms, p99_ms, max_ms of the frames of one bot run; bullet_ms, the
 //                       mean cost of stepping the same bodies on Bullet alone (bullet_mirror.h),
-//                       taken after each frame; ratio = mean frame / bullet_ms per step.
+//                       taken after each frame; ratio = mean frame / bullet_ms per step;
+//                       awake_mean, still_mean: awake dynamic bodies per frame, and those of
+//                       them moving slower than their sleep thresholds (waiting to sleep).
 //   BM_LevelSimulation  realtime_x: game seconds simulated per wall-clock second; peak_rss_mb.
 //   BM_SceneReload      one iteration: LoadScene("Main") until the first frame of the new run
 //                       has built its level.
@@ -44,6 +46,27 @@ using Clock = std::chrono::steady_clock;
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// Awake dynamic bodies, and how many of them are below their sleep thresholds.
+struct AwakeCount {
+  int awake = 0;
+  int still = 0;
+};
+
+AwakeCount CountAwake(const btDiscreteDynamicsWorld& world) {
+  AwakeCount count;
+  const btCollisionObjectArray& objects = world.getCollisionObjectArray();
+  for (int i = 0; i < objects.size(); ++i) {
+    const btRigidBody* body = btRigidBody::upcast(objects[i]);
+    if (body == nullptr || body->isStaticOrKinematicObject() || !body->isActive()) continue;
+    ++count.awake;
+    if (body->getLinearVelocity().length() < body->getLinearSleepingThreshold() &&
+        body->getAngularVelocity().length() < body->getAngularSleepingThreshold()) {
+      ++count.still;
+    }
+  }
+  return count;
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0.0;
   std::sort(v.begin(), v.end());
@@ -76,6 +99,8 @@ void BM_GameFrame(benchmark::State& state) {
     bench_game::BulletMirror mirror;
     std::vector<double> frames;
     double bullet = 0.0;
+    double awake = 0.0;
+    double still = 0.0;
     int64_t steps = 0;
     int64_t stepsBefore = physics.Stats().steps;
     for (int i = 0; i < kMaxFrames && !engine.QuitRequested(); ++i) {
@@ -84,6 +109,9 @@ void BM_GameFrame(benchmark::State& state) {
       frames.push_back(Ms(Clock::now() - t0));
       const int64_t now = physics.Stats().steps;
       if (physics.BulletWorld() != nullptr) {
+        const AwakeCount count = CountAwake(*physics.BulletWorld());
+        awake += count.awake;
+        still += count.still;
         for (int64_t s = stepsBefore; s < now; ++s) {
           mirror.Sync(*physics.BulletWorld());
           const auto b0 = Clock::now();
@@ -106,6 +134,8 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["game_per_step_ms"] = total / static_cast<double>(std::max<int64_t>(steps, 1));
     state.counters["bullet_per_step_ms"] = bullet / static_cast<double>(std::max<int64_t>(steps, 1));
     state.counters["ratio"] = bullet > 0 ? total / bullet : 0.0;
+    state.counters["awake_mean"] = awake / static_cast<double>(frames.size());
+    state.counters["still_mean"] = still / static_cast<double>(frames.size());
     if (const auto* report = run.Report(); report != nullptr && !report->runs().empty()) {
       state.counters["props_consumed"] = report->runs()[0].propsConsumed;
       if (report->runs()[0].outcome != "success") state.SkipWithError(("the bot's run ended in " + report->runs()[0].outcome).c_str());

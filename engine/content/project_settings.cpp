@@ -1,6 +1,7 @@
 #include "engine/content/project_settings.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -116,11 +117,29 @@ bool ReadProjectSettings(FieldReader& r, const JsonValue& json, ProjectSettings&
       }
     } else if (key == "gravity") {
       FieldCodec<glm::vec3>::Read(r, v, out.gravity);
+    } else if (key == "sleepDelay") {
+      float delay = 0.0f;
+      if (FieldCodec<float>::Read(r, v, delay)) {
+        if (delay > 0.0f && std::isfinite(delay)) {
+          out.sleepDelay = delay;
+        } else {
+          r.Fail(fmt::format("the sleep delay must be a positive number of seconds, got {}", delay));
+        }
+      }
+    } else if (key == "solverIterations") {
+      int iterations = 0;
+      if (FieldCodec<int>::Read(r, v, iterations)) {
+        if (iterations >= 1 && iterations <= 100) {
+          out.solverIterations = iterations;
+        } else {
+          r.Fail(fmt::format("the solver iterations must be from 1 to 100, got {}", iterations));
+        }
+      }
     } else if (key == "referenceResolution") {
       FieldCodec<glm::vec2>::Read(r, v, out.referenceResolution);
     } else {
-      r.Fail(fmt::format("unknown key \"{}\" (expected firstScene, layers, ignoredCollisions, tags, gravity or "
-                         "referenceResolution)",
+      r.Fail(fmt::format("unknown key \"{}\" (expected firstScene, layers, ignoredCollisions, tags, gravity, "
+                         "sleepDelay, solverIterations or referenceResolution)",
                          MessageText(key)));
     }
   }

@@ -10,12 +10,15 @@
 //     "ignoredCollisions": [["Prop", "Prop"], ["Prop", "EndBlocker"]],
 //     "tags": ["Hole"],
 //     "gravity": [0, -9.81, 0],
+//     "sleepDelay": 2,
+//     "solverIterations": 10,
 //     "referenceResolution": [1080, 1920]
 //   }
 // "layers" names layers 0, 1, 2, ... (up to 32; "" leaves one unnamed) and replaces the
 // default names; every pair of layers collides unless "ignoredCollisions" lists it. "tags"
 // adds to the built-in tags (Untagged, Respawn, Finish, EditorOnly, MainCamera, Player,
-// GameController).
+// GameController). "sleepDelay" is the seconds a still body waits before it sleeps (above 0),
+// "solverIterations" the physics solver's passes per step (1 to 100).
 
 #include <array>
 #include <cstdint>
@@ -39,6 +42,8 @@ struct ProjectSettings {
   std::array<uint32_t, kLayerCount> collisionMasks;
   std::vector<std::string> tags;  // the built-in tags, then the project's
   glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+  float sleepDelay = 2.0f;
+  int solverIterations = 10;
   std::string firstScene = "Main";
   glm::vec2 referenceResolution{1080.0f, 1920.0f};
 

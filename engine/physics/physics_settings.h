@@ -1,6 +1,7 @@
 #pragma once
 // PhysicsSettings: what the project decides about physics (content/project.json): gravity, the
-// 32 named layers and which layers collide. The app fills it before adding the PhysicsWorld.
+// 32 named layers and which layers collide, how long a still body waits before it sleeps and how
+// many passes the contact and joint solver makes per step. The app fills it before adding the PhysicsWorld.
 
 #include <array>
 #include <cstdint>
@@ -24,6 +25,10 @@ struct PhysicsSettings {
   // Row i: bit j set when layer i collides with layer j. A pair collides only when both rows
   // allow it, so an asymmetric matrix behaves as its symmetric AND.
   std::array<uint32_t, kLayerCount> collisionMatrix;
+  // Seconds a dynamic body rests below its sleep threshold before it falls asleep (above 0).
+  float sleepDelay = 2.0f;
+  // Solver passes per step (1 to 100): fewer are cheaper, more settle stacks and joints stiffer.
+  int solverIterations = 10;
 
   // The index of the named layer, or -1.
   int NameToLayer(std::string_view name) const;

@@ -85,6 +85,8 @@ void RegisterPhysicsTypes(TypeRegistry& registry) {
 PhysicsSettings PhysicsSettingsFrom(const ProjectSettings& project) {
   PhysicsSettings settings;
   settings.gravity = project.gravity;
+  settings.sleepDelay = project.sleepDelay;
+  settings.solverIterations = project.solverIterations;
   for (int i = 0; i < kLayerCount; ++i) {
     settings.layerNames[static_cast<size_t>(i)] = project.layers[static_cast<size_t>(i)];
     settings.collisionMatrix[static_cast<size_t>(i)] = project.collisionMasks[static_cast<size_t>(i)];

@@ -223,6 +223,14 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
                            settings.gravity.y, settings.gravity.z));
     settings.gravity = {0.0f, -9.81f, 0.0f};
   }
+  if (!std::isfinite(settings.sleepDelay) || settings.sleepDelay <= 0.0f) {
+    log::Error(fmt::format("[PHYSICS] the sleep delay {} is not a positive time; using 2 s", settings.sleepDelay));
+    settings.sleepDelay = 2.0f;
+  }
+  if (settings.solverIterations < 1 || settings.solverIterations > 100) {
+    log::Error(fmt::format("[PHYSICS] {} solver iterations is outside 1 to 100; using 10", settings.solverIterations));
+    settings.solverIterations = 10;
+  }
   configuration = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<PairDispatcher>(configuration.get(), *this);
   broadphase = std::make_unique<btDbvtBroadphase>();
@@ -236,6 +244,7 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
   filter = std::make_unique<PairFilter>();
   world->getPairCache()->setOverlapFilterCallback(filter.get());
   world->setInternalTickCallback(&PreTick, this, true);
+  world->getSolverInfo().m_numIterations = settings.solverIterations;
   emptyShape = std::make_unique<btSphereShape>(btScalar(0.5));
 }
 
@@ -293,6 +302,8 @@ void PhysicsWorld::Impl::Prepare() {
 void PhysicsWorld::Impl::Step() {
   if (Released()) return;
   Prepare();
+  // Bullet keeps the sleep delay in one global; each world sets its own before it steps.
+  gDeactivationTime = settings.sleepDelay;
   world->stepSimulation(Time::kFixedDeltaTime, 0);
   ++steps;
   WriteBackPoses();

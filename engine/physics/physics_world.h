@@ -28,7 +28,8 @@
 // bodies, so walls hold them). Only components that override OnTriggerEnter/OnCollisionEnter
 // when a pair begins hear of it.
 //
-// Sleep: dynamic bodies sleep after resting 2 s (Rigidbody::SetSleepThreshold). Kinematic bodies
+// Sleep: dynamic bodies sleep after resting PhysicsSettings::sleepDelay (2 s unless the project
+// sets it; Rigidbody::SetSleepThreshold says how still is resting). Kinematic bodies
 // and static colliders are awake only while they move and for one step after, so that resting
 // ones neither wake their neighbours nor cost a thing; moving one wakes it.
 

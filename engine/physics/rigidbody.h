@@ -87,8 +87,8 @@ class Rigidbody : public Component {
   RigidbodyConstraints Constraints() const { return constraints_; }
   // Zeroes the velocity along newly frozen axes.
   void SetConstraints(RigidbodyConstraints constraints);
-  // Speed (m/s) below which a resting body falls asleep after 2 s (angular speed: 1.25 times
-  // this, in rad/s); 0 keeps it awake. Default 0.8 m/s.
+  // Speed (m/s) below which a resting body falls asleep after the world's sleep delay
+  // (PhysicsSettings::sleepDelay, 2 s by default; angular speed: 1.25 times this, in rad/s); 0 keeps it awake. Default 0.8 m/s.
   float SleepThreshold() const { return sleepThreshold_; }
   void SetSleepThreshold(float speed);
 

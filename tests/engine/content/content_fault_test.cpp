@@ -250,6 +250,24 @@ TEST_F(ContentLoadTest, CheckAllRefusesAFirstSceneThatCannotBeLoaded) {
   }
 }
 
+TEST_F(ContentLoadTest, CheckAllRefusesPhysicsSettingsOutOfRange) {
+  const std::pair<const char*, const char*> cases[] = {
+      {R"({"sleepDelay": 0})", "project.json: /sleepDelay: the sleep delay must be a positive number of seconds, got 0"},
+      {R"({"sleepDelay": "long"})", "project.json: /sleepDelay: expected a number, got a string"},
+      {R"({"solverIterations": 0})", "project.json: /solverIterations: the solver iterations must be from 1 to 100, got 0"},
+      {R"({"solverIterations": 6.5})", "project.json: /solverIterations: expected an integer, got 6.5"},
+  };
+  int n = 0;
+  for (const auto& [project, fault] : cases) {
+    SCOPED_TRACE(project);
+    Open(WriteContent("PhysicsSettings" + std::to_string(n++),
+                      {{"project.json", project}, {"scenes/Main.json", R"({"objects": []})"}}));
+    std::vector<std::string> faults;
+    for (const auto& f : content->CheckAll()) faults.push_back(f.ToString());
+    EXPECT_EQ(faults, std::vector<std::string>{fault});
+  }
+}
+
 TEST_F(ContentLoadTest, TemplatesPlacedInTemplatesAreBoundedAndCyclesNamed) {
   // A chain of 2,000 templates, each placing the next, overflowed the stack; and a cycle.
   std::map<std::string, std::string> files = {

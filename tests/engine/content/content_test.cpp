@@ -43,6 +43,8 @@ TEST_F(ContentTest, ProjectSettingsAreRead) {
   EXPECT_TRUE(p.HasTag("Hole"));
   EXPECT_TRUE(p.HasTag("Player"));
   EXPECT_EQ(p.gravity, glm::vec3(0, -20, 0));
+  EXPECT_EQ(p.sleepDelay, 0.5f);
+  EXPECT_EQ(p.solverIterations, 6);
   EXPECT_EQ(p.referenceResolution, glm::vec2(1080, 1920));
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace engine::testing {
@@ -160,6 +161,59 @@ TEST_F(BodyTest, AKinematicBodyAtRestLetsItsNeighboursSleep) {
   SceneObject& box = Box("Box", {0, 0.6f, 0}, {1, 1, 1}, Kind::Dynamic);
   Seconds(4.0f);
   EXPECT_TRUE(Body(box).IsSleeping());
+}
+
+PhysicsSettings ShortSleep() {
+  PhysicsSettings settings;
+  settings.sleepDelay = 0.5f;
+  settings.solverIterations = 6;
+  return settings;
+}
+
+class ShortSleepTest : public PhysicsTest {
+ protected:
+  ShortSleepTest() : PhysicsTest(ShortSleep()) {}
+};
+
+// A world with the default settings, stepped alongside the test's own.
+struct DefaultWorld final : PhysicsTest {
+  void TestBody() override {}
+  using PhysicsTest::Box;
+  using PhysicsTest::Floor;
+  using PhysicsTest::Step;
+};
+
+// Bullet holds the delay in one global: each world must still sleep by its own.
+TEST_F(ShortSleepTest, AShortSleepDelaySleepsRestingBodiesSoonerInThatWorldOnly) {
+  DefaultWorld other;
+  Floor();
+  other.Floor();
+  SceneObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+  SceneObject& otherBox = other.Box("Box", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+  for (int i = 0; i < 40; ++i) {  // 0.8 s
+    Step();
+    other.Step();
+  }
+  EXPECT_TRUE(Body(box).IsSleeping());
+  EXPECT_FALSE(Body(otherBox).IsSleeping());
+  for (int i = 0; i < 75; ++i) {  // 2.3 s in all
+    Step();
+    other.Step();
+  }
+  EXPECT_TRUE(Body(otherBox).IsSleeping());
+}
+
+TEST(PhysicsSettingsTest, AnUnusableSleepDelayOrSolverCountFallsBackToTheDefault) {
+  CaptureLog log;
+  PhysicsSettings settings;
+  settings.sleepDelay = -1.0f;
+  settings.solverIterations = 0;
+  Engine engine;
+  PhysicsWorld& physics = engine.AddSystem<PhysicsWorld>(settings);
+  EXPECT_EQ(physics.Settings().sleepDelay, 2.0f);
+  EXPECT_EQ(physics.Settings().solverIterations, 10);
+  EXPECT_TRUE(log.Contains("[PHYSICS] the sleep delay -1 is not a positive time; using 2 s"));
+  EXPECT_TRUE(log.Contains("[PHYSICS] 0 solver iterations is outside 1 to 100; using 10"));
 }
 
 TEST_F(BodyTest, FrozenAxesHoldUnderGravityForcesAndVelocityWrites) {
