@@ -94,7 +94,10 @@ void RunReport::Sample() {
   record.stars = manager->Stars();
   run.finished = manager->finished();
   if (manager->currentState == game::BlockState::END) run.reachedEnd = true;
-  if (auto* physics = engine_.GetSystem<engine::PhysicsWorld>()) record.awakeBodies = physics->Stats().awakeBodies;
+  // Counting walks every body: only once the run is over, when its last frame may come.
+  if (run.finished || run.reachedEnd) {
+    if (auto* physics = engine_.GetSystem<engine::PhysicsWorld>()) record.awakeBodies = physics->Stats().awakeBodies;
+  }
   const int32_t stage = manager->SizeStage();
   if (record.stages.empty() || record.stages.back().stage != stage) record.stages.push_back({stage, record.frames});
   if (!run.levelSeen) {

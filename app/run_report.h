@@ -16,7 +16,7 @@
 // propsConsumed and holesHit count the level manager's reports; stars are the game manager's
 // at the run's end; money is the stored money at the start and at the end; awakeBodies is the
 // physics world's count of dynamic bodies not asleep in the run's last frame (a settled end
-// wall leaves none).
+// wall leaves none; a run quit before it was over counts 0).
 //
 // The file is rewritten whole as each run ends (a temporary file renamed over it), so it is
 // always complete, whenever the process stops. With a run limit, the app is asked to quit once
