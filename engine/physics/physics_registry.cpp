@@ -684,10 +684,10 @@ void PhysicsWorld::Impl::TryMakeJoint(JointRecord& joint) {
   joint.constraint = std::make_unique<btConeTwistConstraint>(*a->rigid, *b->rigid, frameA, frameB);
   joint.constraint->setLimit(glm::radians(std::abs(component.Swing1Limit())),
                              glm::radians(std::abs(component.Swing2Limit())), (high - low) * 0.5f, 1.0f, 0.3f, 1.0f);
-  world->addConstraint(joint.constraint.get(), false);
   ++activeJoints;
   joint.a = a;
   joint.b = b;
+  UpdateJointSolving(joint);
   a->joints.push_back(&joint);
   b->joints.push_back(&joint);
   joint.ignoresPair = !component.EnableCollision();
@@ -701,7 +701,8 @@ void PhysicsWorld::Impl::TryMakeJoint(JointRecord& joint) {
 
 void PhysicsWorld::Impl::BreakJoint(JointRecord& joint) {
   if (joint.constraint != nullptr) {
-    if (!Released()) world->removeConstraint(joint.constraint.get());
+    if (joint.solving && !Released()) world->removeConstraint(joint.constraint.get());
+    joint.solving = false;
     joint.constraint.reset();
     --activeJoints;
   }
@@ -714,6 +715,18 @@ void PhysicsWorld::Impl::BreakJoint(JointRecord& joint) {
   joint.a = nullptr;
   joint.b = nullptr;
   structureDirty = true;
+}
+
+void PhysicsWorld::Impl::UpdateJointSolving(JointRecord& joint) {
+  if (joint.constraint == nullptr || joint.a == nullptr || joint.b == nullptr || Released()) return;
+  const bool wanted = !joint.a->component->IsKinematic() || !joint.b->component->IsKinematic();
+  if (wanted == joint.solving) return;
+  joint.solving = wanted;
+  if (wanted) {
+    world->addConstraint(joint.constraint.get(), false);
+  } else {
+    world->removeConstraint(joint.constraint.get());
+  }
 }
 
 void PhysicsWorld::Impl::JointSettingsChanged(JointRecord& joint) {

@@ -86,6 +86,7 @@ void PhysicsWorld::Impl::ApplyKinematic(BodyRecord& body) {
     r.forceActivationState(ACTIVE_TAG);
     r.activate(true);
   }
+  for (JointRecord* joint : body.joints) UpdateJointSolving(*joint);
 }
 
 void PhysicsWorld::Impl::ApplyGravity(BodyRecord& body) {

@@ -171,6 +171,10 @@ struct JointRecord {
   BodyRecord* a = nullptr;  // the joint's own body
   BodyRecord* b = nullptr;  // the connected body
   std::unique_ptr<btConeTwistConstraint> constraint;
+  // Whether the constraint is in Bullet's world: only while one of its bodies is dynamic. Two
+  // kinematic bodies give the solver nothing to do, and Bullet walks every constraint of the
+  // world once per island each step.
+  bool solving = false;
   int index = -1;  // in Impl::joints
   bool errorLogged = false;
   bool ignoresPair = false;
@@ -266,6 +270,9 @@ struct PhysicsWorld::Impl {
   void PairWithNeighbours(detail::WorldObject& object);
   void TryMakeJoint(detail::JointRecord& joint);
   void BreakJoint(detail::JointRecord& joint);
+  // Puts the joint's constraint into Bullet's world or takes it out, as its bodies' kinematic
+  // flags say (see JointRecord::solving).
+  void UpdateJointSolving(detail::JointRecord& joint);
   void JointSettingsChanged(detail::JointRecord& joint);
   // Joint groups (see BodyRecord::jointGroup), kept by the joints that turn collision off:
   // CollectJoined lists in groupMembers the bodies linked to `start` through such joints, and

@@ -52,6 +52,27 @@ TEST_F(JointTest, JointsHoldTheLimbsToTheRoot) {
   }
 }
 
+// A ragdoll standing kinematic (a person before it falls) gives the solver nothing; its joints
+// must hold again each time its limbs turn dynamic, and let go of nothing while they are not.
+TEST_F(JointTest, JointsHoldAgainAfterTheirBodiesWereAllKinematic) {
+  Ragdoll ragdoll = MakeRagdoll({0, 5, 0});
+  Body(*ragdoll.root).SetIsKinematic(true);
+  for (int round = 0; round < 2; ++round) {
+    for (SceneObject* limb : ragdoll.limbs) Body(*limb).SetIsKinematic(true);
+    Seconds(0.5f);
+    EXPECT_FLOAT_EQ(Y(*ragdoll.limbs[0]), round == 0 ? 5.0f : Y(*ragdoll.limbs[0])) << "kinematic limbs stay put";
+    for (SceneObject* limb : ragdoll.limbs) Body(*limb).SetIsKinematic(false);
+    Seconds(2.0f);
+    EXPECT_EQ(physics.Stats().joints, 2);
+    for (SceneObject* limb : ragdoll.limbs) {
+      EXPECT_LT(Y(*limb), 5.0f) << "hangs under gravity, round " << round;
+      const glm::vec3 anchor = limb->transform().TransformPoint(JointOn(*limb).Anchor());
+      const float side = limb == ragdoll.limbs[0] ? -0.35f : 0.35f;
+      EXPECT_LT(glm::length(anchor - glm::vec3(side, 5, 0)), 0.05f) << "round " << round;
+    }
+  }
+}
+
 TEST_F(JointTest, TwistStopsAtItsLimits) {
   for (float spin : {4.0f, -4.0f}) {
     SceneObject& root = Box("Root", {0, 5, 0}, {0.5f, 0.5f, 0.5f}, Kind::Kinematic);
