@@ -113,8 +113,10 @@ class Prop : public CollectableObject {
   // and chatter where they are wedged, and one that moves keeps the whole touching heap
   // awake. These stop a prop at rest, never one that is sliding, falling or tumbling: every
   // step of the span is held to them, so a body passing back through its place (a bounce, a
-  // rock) does not count as resting, and a short span suffices. From rest, a fall leaves
-  // the drift within 0.08 s, a span's first half.
+  // rock) does not count as resting, and a short span suffices. In free flight a body stays
+  // within kRestDrift of where it was for at most (2 + sqrt 2) x sqrt(kRestDrift / g) = 0.19 s
+  // (rising to kRestDrift above it, then falling to kRestDrift below), less than kRestTime:
+  // nothing is stopped in the air.
   static constexpr float kRestTime = 0.2f;    // s
   static constexpr float kRestDrift = 0.03f;  // m
   static constexpr float kRestTurn = 0.05f;   // rad
