@@ -182,10 +182,12 @@ void Prop::PostSpit() {
 engine::Routine Prop::SettleOnWall() {
   const engine::Ref<engine::Rigidbody> body(Rigidbody());
   const float landing = body->Position().y;
-  const int windowSteps = static_cast<int>(std::lround(kRestTime / engine::Time::kFixedDeltaTime));
-  glm::vec3 position = body->Position();
-  glm::quat rotation = body->Rotation();
-  for (int step = 1;; ++step) {
+  const int restSteps = static_cast<int>(std::lround(kRestTime / engine::Time::kFixedDeltaTime));
+  // The pose the body has kept since `still` steps ago.
+  glm::vec3 anchor = body->Position();
+  glm::quat anchorRotation = body->Rotation();
+  int still = 0;
+  for (;;) {
     co_await engine::NextPhysicsStep();
     // Something else has taken the body over (a new spit, a level reset): leave it be.
     if (!body || body->IsKinematic()) co_return;
@@ -194,17 +196,18 @@ engine::Routine Prop::SettleOnWall() {
       object().SetActive(false);
       co_return;
     }
-    if (step % windowSteps != 0) continue;
-    // Judged by where the body got to, not by its speed: a prop wedged in the heap chatters
-    // at up to 0.4 m/s while it stays within a centimetre.
+    // Judged by where the body is, not by its speed: a prop wedged in the heap chatters at up
+    // to 0.4 m/s while it stays within a centimetre.
     const glm::quat turned = body->Rotation();
-    const float turn = 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(turned, rotation))));
-    if (glm::length(now - position) < kRestDrift && turn < kRestTurn) {
+    const float turn = 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(turned, anchorRotation))));
+    if (glm::length(now - anchor) < kRestDrift && turn < kRestTurn) {
+      if (++still < restSteps) continue;
       body->SetIsKinematic(true);
       co_return;
     }
-    position = now;
-    rotation = turned;
+    anchor = now;
+    anchorRotation = turned;
+    still = 0;
   }
 }
 

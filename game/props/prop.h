@@ -103,18 +103,23 @@ class Prop : public CollectableObject {
   engine::Routine GetSuckedIn();
   // The fade-out into the tornado's Top: one step per frame (the first inside the start call).
   engine::Routine FadeOut();
-  // A landed prop that has moved less than kRestDrift and turned less than kRestTurn over
-  // kRestTime turns kinematic where it lies; one that falls kFallLimit below its landing
-  // height (off the track) is deactivated. Ends early when something else makes the body
-  // kinematic.
+  // A landed prop that stays within kRestDrift of where it was and within kRestTurn of how it
+  // was turned for kRestTime on end turns kinematic where it lies; one that falls kFallLimit
+  // below its landing height (off the track) is deactivated. Ends early when something else
+  // makes the body kinematic.
   engine::Routine SettleOnWall();
 
   // A heap of props on the steps never stops by itself: solver jitter lets its bodies creep
   // and chatter where they are wedged, and one that moves keeps the whole touching heap
-  // awake. These stop a prop at rest, never one that is sliding, falling or tumbling.
-  static constexpr float kRestTime = 0.5f;    // s
-  static constexpr float kRestDrift = 0.05f;  // m
-  static constexpr float kRestTurn = 0.1f;    // rad
+  // awake. These stop a prop at rest, never one that is sliding, falling or tumbling: every
+  // step of the span is held to them, so a body passing back through its place (a bounce, a
+  // rock) does not count as resting, and a short span suffices. In free flight a body stays
+  // within kRestDrift of where it was for at most (2 + sqrt 2) x sqrt(kRestDrift / g) = 0.19 s
+  // (rising to kRestDrift above it, then falling to kRestDrift below), less than kRestTime:
+  // nothing is stopped in the air.
+  static constexpr float kRestTime = 0.2f;    // s
+  static constexpr float kRestDrift = 0.03f;  // m
+  static constexpr float kRestTurn = 0.05f;   // rad
   static constexpr float kFallLimit = 20.0f;  // m
 
   void Start() override;

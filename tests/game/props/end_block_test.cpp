@@ -1,11 +1,17 @@
 // The end wall: slots per size class, the wall's blocks, colours, labels and drop through
 // frames, the label pop, and the whole end sequence run on the game manager.
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
 #include "engine/physics/box_collider.h"
@@ -42,6 +48,20 @@ class EndBlockTest : public PropsTest {
         "_defaultMaterial": "assets/White", "_config": "assets/Configs", "_blockTemplate": "templates/Test/WallBlock"}}],
       "children": [{"name": "Wall", "position": [0, 0, 30]}, {"name": "Stop", "position": [0, 0, 20]}]})");
     return *end.GetComponent<EndBlock>();
+  }
+  // A game manager (disabled: no run) with the cameras the end sequence tells.
+  GameManager& MakeGameManager() {
+    return *Instantiate("GM", R"({"name": "GM", "components": [
+        {"type": "GameManager", "enabled": false, "fields": {"_cameraSetup": {"object": "GM", "component": "CameraSetup"}}},
+        {"type": "CameraSetup", "fields": {"_stairFollowCamera": {"object": "GM/Stair", "component": "VirtualCamera"},
+                                           "_resultCamera": {"object": "GM/Result", "component": "VirtualCamera"},
+                                           "_endGameCamera": {"object": "GM/End", "component": "VirtualCamera"},
+                                           "_failCamera": {"object": "GM/Fail", "component": "VirtualCamera"}}}],
+      "children": [{"name": "Stair", "components": [{"type": "VirtualCamera"}]},
+                   {"name": "Result", "components": [{"type": "VirtualCamera"}]},
+                   {"name": "End", "components": [{"type": "VirtualCamera"}]},
+                   {"name": "Fail", "components": [{"type": "VirtualCamera"}]}]})")
+                .GetComponent<GameManager>();
   }
   std::vector<engine::Ref<Prop>> PropsOfSizes(const std::vector<int>& sizes) {
     std::vector<engine::Ref<Prop>> props;
@@ -201,6 +221,58 @@ INSTANTIATE_TEST_SUITE_P(Colours, ColourFaultTest,
                                            ColourFaultCase{"OneColourForALongWall", {{1, 0, 0, 1}}, {1, 0, 0, 1}}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// The fastest spit (three props a frame: more than 960 props in the longest 8 s) fills a step
+// of 16 small props every 0.09 s. With the shipped tuning the wall's steps must come faster:
+// a prop landing where its step has not yet arrived falls off the wall.
+TEST_F(EndBlockTest, WithTheShippedTuningEveryStepIsInPlaceBeforeTheFastestSpitLandsOnIt) {
+  std::ifstream file(std::filesystem::path(TORNADO_SOURCE_DIR) / "content" / "assets" / "Configs.json");
+  std::stringstream text;
+  text << file.rdbuf();
+  const nlohmann::json shipped = nlohmann::json::parse(text.str(), nullptr, true, /*ignore_comments=*/true);
+  const float interval = shipped.at("fields").at("WallStackFallInterval").get<float>();
+  Configure(R"("WallStackFallInterval": )" + std::to_string(interval));
+  GameManager& gm = MakeGameManager();
+  EndBlock& end = MakeEndBlock();
+  Tornado& tornado = MakeTornado({0, 0, 20});
+  // Props without a body or collider: only when they land matters here. Ten rows of four
+  // class-2 props first (they fill steps fastest), then 1,000 small ones.
+  std::vector<engine::Ref<Prop>> props;
+  for (int size : {2, 0}) {
+    const int count = size == 2 ? 40 : 1000;
+    Prop& first = *Instantiate("Light" + std::to_string(size), R"({"name": "Light", "components": [{"type": "Prop",
+        "fields": {"_config": "assets/Configs", "_size": )" + std::to_string(size) + "}}]}")
+                       .GetComponent<Prop>();
+    props.emplace_back(&first);
+    for (int i = 1; i < count; ++i) props.emplace_back(engine().Instantiate(first.object()).GetComponent<Prop>());
+  }
+  for (auto& prop : props) prop->object().SetActive(false);
+  const int propLayer = physics().NameToLayer(Prop::kPropLayer);
+  gm.StartRoutine(end.StackProps(props, &tornado, {}));
+  ASSERT_EQ(end.CurrentStackCount(), 10 + 63);
+
+  std::vector<bool> landed(props.size(), false);
+  int early = 0;
+  int firstEarlyRow = -1;
+  for (int frame = 0; frame < 12 * 60; ++frame) {
+    Frames(1);
+    for (size_t k = 0; k < props.size(); ++k) {
+      if (landed[k] || !props[k]->object().ActiveSelf() || props[k]->object().Layer() != propLayer) continue;
+      landed[k] = true;
+      // The slot of row r lies over step r - 1.
+      const glm::vec3 slot = props[k]->transform().Position();
+      const int row = static_cast<int>(std::lround(slot.y - kWallFoot.y));
+      if (row < 1) continue;
+      const glm::vec3 target = kWallFoot + glm::vec3(0, row - 1, 2 * (row - 1));
+      if (glm::distance(end.WallPieces()[static_cast<size_t>(row - 1)]->transform().Position(), target) > 1e-3f) {
+        ++early;
+        if (firstEarlyRow < 0) firstEarlyRow = row;
+      }
+    }
+  }
+  EXPECT_EQ(std::count(landed.begin(), landed.end(), true), static_cast<std::ptrdiff_t>(props.size()));
+  EXPECT_EQ(early, 0) << "the first on row " << firstEarlyRow << ", with a step every " << interval << " s";
+}
+
 TEST(MultiplierLabelTest, ShowsTwoDecimalsRoundingHalvesAwayFromZero) {
   EXPECT_EQ(MultiplierLabel(1.0f), "x1.00");
   EXPECT_EQ(MultiplierLabel(1.2f), "x1.20");
@@ -219,22 +291,13 @@ class EndSequenceTest : public EndBlockTest, public ::testing::WithParamInterfac
 
 TEST_P(EndSequenceTest, TheSequenceBuildsSpitsClimbsHoldsTheResultAndReportsBack) {
   const SequenceCase& c = GetParam();
-  engine::SceneObject& gm = Instantiate("GM", R"({"name": "GM", "components": [
-      {"type": "GameManager", "enabled": false, "fields": {"_cameraSetup": {"object": "GM", "component": "CameraSetup"}}},
-      {"type": "CameraSetup", "fields": {"_stairFollowCamera": {"object": "GM/Stair", "component": "VirtualCamera"},
-                                         "_resultCamera": {"object": "GM/Result", "component": "VirtualCamera"},
-                                         "_endGameCamera": {"object": "GM/End", "component": "VirtualCamera"},
-                                         "_failCamera": {"object": "GM/Fail", "component": "VirtualCamera"}}}],
-    "children": [{"name": "Stair", "components": [{"type": "VirtualCamera"}]},
-                 {"name": "Result", "components": [{"type": "VirtualCamera"}]},
-                 {"name": "End", "components": [{"type": "VirtualCamera"}]},
-                 {"name": "Fail", "components": [{"type": "VirtualCamera"}]}]})");
+  GameManager& gm = MakeGameManager();
   EndBlock& end = MakeEndBlock();
   Tornado& tornado = MakeTornado({0, 0, 20});
   std::vector<engine::Ref<Prop>> props = MakeProps(c.props);
   engine::CaptureLog log;
   bool done = false;
-  gm.GetComponent<GameManager>()->StartRoutine(end.StackProps(props, &tornado, [&done] { done = true; }));
+  gm.StartRoutine(end.StackProps(props, &tornado, [&done] { done = true; }));
   EXPECT_TRUE(log.Contains("Wall created"));
 
   Frames(static_cast<int>(c.endsAfter * 60.0f) - 12);

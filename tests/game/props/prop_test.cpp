@@ -225,29 +225,53 @@ TEST_F(PropTest, APropOfNoLevelIsGoneAfterItsFadeOut) {
 
 // A spat prop comes down under physics and, once it lies still, stays where it lies (a heap
 // of them would otherwise creep and chatter for good); one with no ground under it is
-// deactivated once it has fallen 20 m.
+// deactivated once it has fallen 20 m. One tossed up is never stopped in the air, not even
+// where its rise and its fall pass the same height a rest span apart.
 TEST_F(PropTest, ALandedPropStopsWhereItComesToRestAndOneFallingOffTheTrackGoes) {
   Instantiate("Floor", R"({"name": "Floor", "position": [0, -0.5, 0],
       "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]})");
-  Prop& landing = MakeProp("Landing", {0, 2.0f, 0});
+  struct Case {
+    const char* name;
+    glm::vec3 start;
+    float upward;  // m/s, given at landing
+    int restedAfter;  // steps: not at rest before
+    int restedBy;  // at rest by then
+  };
+  // The drop of 1.5 m takes 0.55 s (28 steps); the toss from the floor flies 0.6 s (30 steps)
+  // and passes 0.4 m up both at 0.2 s and 0.4 s. Each then rests within a span of 0.2 s and
+  // what the landing's rebound takes.
+  const Case cases[] = {{"Dropped", {0, 2.0f, 0}, 0.0f, 28, 50}, {"Tossed", {3, 0.5f, 0}, 3.0f, 30, 50}};
+  std::vector<Prop*> props;
+  for (const Case& c : cases) {
+    Prop& prop = MakeProp(c.name, c.start);
+    Own(prop);
+    props.push_back(&prop);
+  }
   Prop& falling = MakeProp("Falling", {30, 2.0f, 0});
-  Own(landing);
   Own(falling);
   Steps(1);
-  for (Prop* prop : {&landing, &falling}) {
+  for (Prop* prop : props) {
     prop->PrepareForSpit();
     prop->PostSpit();
   }
-  int rested = -1;
+  falling.PrepareForSpit();
+  falling.PostSpit();
+  for (size_t i = 0; i < props.size(); ++i) props[i]->Rigidbody()->SetVelocity({0, cases[i].upward, 0});
+  std::vector<int> rested(props.size(), -1);
   for (int step = 1; step <= 150; ++step) {
     Steps(1);
-    if (rested < 0 && landing.Rigidbody()->IsKinematic()) rested = step;
+    for (size_t i = 0; i < props.size(); ++i) {
+      if (rested[i] >= 0 || !props[i]->Rigidbody()->IsKinematic()) continue;
+      rested[i] = step;
+      EXPECT_NEAR(props[i]->Rigidbody()->Position().y, 0.5f, 0.05f) << cases[i].name << " stopped in the air";
+    }
   }
-  // The drop of 1.5 m takes 0.55 s; at rest from then on, it is stopped within two 0.5 s looks.
-  EXPECT_GT(rested, 28);
-  EXPECT_LE(rested, 80);
-  EXPECT_NEAR(landing.Rigidbody()->Position().y, 0.5f, 0.05f);
-  EXPECT_TRUE(landing.object().ActiveSelf());
+  for (size_t i = 0; i < props.size(); ++i) {
+    EXPECT_GT(rested[i], cases[i].restedAfter) << cases[i].name;
+    EXPECT_LE(rested[i], cases[i].restedBy) << cases[i].name;
+    EXPECT_NEAR(props[i]->Rigidbody()->Position().y, 0.5f, 0.05f) << cases[i].name;
+    EXPECT_TRUE(props[i]->object().ActiveSelf()) << cases[i].name;
+  }
   // 20 m of free fall take 2.0 s.
   EXPECT_FALSE(falling.object().ActiveSelf());
   EXPECT_EQ(physics().Stats().awakeBodies, 0);
