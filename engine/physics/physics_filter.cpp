@@ -8,11 +8,14 @@
 // (physics_world.cpp) asks ColliderPairFiltered when it makes one for a compound member and
 // hands out an empty algorithm for a filtered pair. That costs nothing per step: the question
 // is asked when two shapes first come near, never while they stay so. Whole objects (standalone
-// colliders, a body's only shape) are filtered by the broadphase for layers and by the
-// dispatcher's needsCollision for ignores, which continuous collision also respects.
+// colliders, a body's only shape) are filtered by the broadphase, for layers and for ignores
+// (WholePairIgnored), so that an ignored pair never enters the pair cache; the dispatcher's
+// needsCollision asks the same for continuous collision, which sweeps past the pair cache.
 //
 // A change (a layer, the matrix, an ignore) drops the algorithms of the pairs concerned, so
-// that Bullet makes them again through the filter, and wakes both sides.
+// that Bullet makes them again through the filter, and wakes the sides it may move. Ignoring two whole
+// objects removes their pair from the cache; un-ignoring them pairs them again at once when
+// their boxes overlap (the broadphase would not: it pairs boxes only as they move).
 
 #include <algorithm>
 
@@ -20,6 +23,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world_impl.h"
+#include "engine/physics/rigidbody.h"
 
 namespace engine {
 
@@ -44,6 +48,18 @@ ColliderRecord* PhysicsWorld::Impl::ColliderOfSide(const btCollisionObject& obje
   return WholeCollider(object);
 }
 
+bool PhysicsWorld::Impl::WholePairIgnored(const btCollisionObject& a, const btCollisionObject& b) const {
+  if ((a.getUserIndex() & b.getUserIndex() & kBitIgnores) == 0) return false;
+  const ColliderRecord* ca = WholeCollider(a);
+  const ColliderRecord* cb = WholeCollider(b);
+  if (ca == nullptr || cb == nullptr) return false;
+  // The shorter list: a person's volume ignores a dozen bones, each bone only the volume.
+  const bool aShorter = ca->ignored.size() <= cb->ignored.size();
+  const auto& list = aShorter ? ca->ignored : cb->ignored;
+  const ColliderRecord* other = aShorter ? cb : ca;
+  return std::find(list.begin(), list.end(), other) != list.end();
+}
+
 bool PhysicsWorld::Impl::ColliderPairFiltered(const ColliderRecord& a, const ColliderRecord& b) const {
   const int la = std::clamp(a.component->object().Layer(), 0, kLayerCount - 1);
   const int lb = std::clamp(b.component->object().Layer(), 0, kLayerCount - 1);
@@ -63,22 +79,41 @@ void PhysicsWorld::Impl::UpdateIgnoreBit(WorldObject& object) {
   object.object->setUserIndex(ignores ? bits | kBitIgnores : bits & ~kBitIgnores);
 }
 
-void PhysicsWorld::Impl::IgnoreChanged(ColliderRecord& a, ColliderRecord& b) {
+void PhysicsWorld::Impl::IgnoreChanged(ColliderRecord& a, ColliderRecord& b, bool pairAgain) {
   WorldObject* oa = ObjectOf(a);
   WorldObject* ob = ObjectOf(b);
   if (oa != nullptr) UpdateIgnoreBit(*oa);
   if (ob != nullptr) UpdateIgnoreBit(*ob);
   if (oa == nullptr || ob == nullptr || oa == ob) return;
   // The pair's algorithms and contact points outlive the change in Bullet: drop them, so that a
-  // touching pair separates at once and an un-ignored one is paired afresh.
+  // touching pair separates at once and an un-ignored one is paired afresh. An ignored pair of
+  // whole objects leaves the cache (the filter keeps it out from now on); one of compound
+  // members stays, its member pairs filtered as Bullet makes them again.
   if (oa->inWorld && ob->inWorld && !Released()) {
     btOverlappingPairCache* pairs = broadphase->getOverlappingPairCache();
-    if (btBroadphasePair* pair = pairs->findPair(oa->object->getBroadphaseHandle(), ob->object->getBroadphaseHandle())) {
-      pairs->cleanOverlappingPair(*pair, dispatcher.get());
+    btBroadphaseProxy* pa = oa->object->getBroadphaseHandle();
+    btBroadphaseProxy* pb = ob->object->getBroadphaseHandle();
+    if (btBroadphasePair* pair = pairs->findPair(pa, pb)) {
+      if (WholePairIgnored(*oa->object, *ob->object)) {
+        pairs->removeOverlappingPair(pa, pb, dispatcher.get());
+      } else {
+        pairs->cleanOverlappingPair(*pair, dispatcher.get());
+      }
+    } else if (pairAgain) {
+      const auto* da = static_cast<const btDbvtProxy*>(pa);
+      const auto* db = static_cast<const btDbvtProxy*>(pb);
+      // Through the pair filter, which may still keep the pair out (layers, resting solids).
+      if (da->leaf != nullptr && db->leaf != nullptr && Intersect(da->leaf->volume, db->leaf->volume)) {
+        pairs->addOverlappingPair(pa, pb);
+      }
     }
   }
-  WakeObject(*oa);
-  WakeObject(*ob);
+  // An ignore wakes the dynamic sides, which may fall or slide apart now; a kinematic, static or
+  // trigger side at rest stays asleep (nothing of it changes). Pairing again wakes both, so that
+  // the pair is tested at the next step.
+  for (WorldObject* o : {oa, ob}) {
+    if (pairAgain || (o->kind == WorldObject::Kind::Body && !o->body->component->IsKinematic())) WakeObject(*o);
+  }
 }
 
 void PhysicsWorld::Impl::PairWithNeighbours(WorldObject& object) {
