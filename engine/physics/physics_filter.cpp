@@ -8,7 +8,7 @@
 // (physics_world.cpp) asks ColliderPairFiltered when it makes one for a compound member and
 // hands out an empty algorithm for a filtered pair. That costs nothing per step: the question
 // is asked when two shapes first come near, never while they stay so. Whole objects (standalone
-// colliders, a body's only shape) are filtered by the broadphase, for layers and for ignores
+// colliders, a body's only collider, also one in a compound of one) are filtered by the broadphase, for layers and for ignores
 // (WholePairIgnored), so that an ignored pair never enters the pair cache; the dispatcher's
 // needsCollision asks the same for continuous collision, which sweeps past the pair cache.
 //
@@ -34,7 +34,8 @@ ColliderRecord* PhysicsWorld::Impl::WholeCollider(const btCollisionObject& objec
   if (o == nullptr) return nullptr;
   if (o->kind != WorldObject::Kind::Body) return o->collider;
   const BodyRecord& body = *o->body;
-  return body.solids.size() == 1 && body.solids[0]->directShape ? body.solids[0] : nullptr;
+  // A single member off the body's origin sits in a compound of one: still the whole object.
+  return body.solids.size() == 1 ? body.solids[0] : nullptr;
 }
 
 ColliderRecord* PhysicsWorld::Impl::ColliderOfSide(const btCollisionObject& object, int childIndex) const {

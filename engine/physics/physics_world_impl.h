@@ -289,7 +289,7 @@ struct PhysicsWorld::Impl {
   void IgnoreChanged(detail::ColliderRecord& a, detail::ColliderRecord& b, bool pairAgain);
   void UpdateIgnoreBit(detail::WorldObject& object);
   // The collider a Bullet object stands for as a whole (a standalone collider, or a body's only
-  // shape); null for a compound.
+  // solid collider, on the body's origin or not); null for a body of several.
   detail::ColliderRecord* WholeCollider(const btCollisionObject& object) const;
   // True when the two Bullet objects stand for two whole colliders that ignore each other;
   // checks the kBitIgnores bits first, so it costs nothing for the other pairs.

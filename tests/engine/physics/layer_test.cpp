@@ -103,12 +103,15 @@ TEST_F(LayerTest, UndoingAnIgnoreRestoresContactAtOnce) {
   EXPECT_EQ(reports.contactNames, (Names{"Floor", "Floor"})) << "the touch begins again";
 }
 
-// A trigger over a kinematic body inside it (a person's volume over its own bone): an ignored
-// pair never sits in the pair cache, however the two move, and undoing the ignore pairs them
-// again at once, though neither moves.
-TEST_F(LayerTest, AnIgnoredPairStaysOutOfThePairCache) {
+// A trigger over a kinematic body inside it (a person's volume over its own bone, whose collider
+// may sit off the bone's origin): an ignored pair never sits in the pair cache, however the two
+// move, and undoing the ignore pairs them again at once, though neither moves.
+class IgnoredPairTest : public LayerTest, public ::testing::WithParamInterface<glm::vec3> {};
+
+TEST_P(IgnoredPairTest, AnIgnoredPairStaysOutOfThePairCache) {
   SceneObject& volume = Box("Volume", {0, 1, 0}, {1, 2, 1}, Kind::Static, true);
   SceneObject& bone = Box("Bone", {0, 1, 0}, {0.2f, 0.2f, 0.2f}, Kind::Kinematic);
+  bone.GetComponent<BoxCollider>()->SetCenter(GetParam());
   auto& reports = Recorder(volume);
   physics.IgnoreCollision(ColliderOn(volume), ColliderOn(bone));
   Step(2);
@@ -129,6 +132,8 @@ TEST_F(LayerTest, AnIgnoredPairStaysOutOfThePairCache) {
   Step(2);
   EXPECT_EQ(reports.triggers, (Names{"Bone", "Bone"})) << "the overlap begins again";
 }
+
+INSTANTIATE_TEST_SUITE_P(BoneCentre, IgnoredPairTest, ::testing::Values(glm::vec3(0.0f), glm::vec3(0.0f, 0.1f, 0.0f)));
 
 // A body whose only collider ignores a trigger turns into a compound when a child collider joins
 // it, within the same box: the new member pairs with the trigger, the ignored one still does not.
