@@ -8,14 +8,15 @@
 // (physics_world.cpp) asks ColliderPairFiltered when it makes one for a compound member and
 // hands out an empty algorithm for a filtered pair. That costs nothing per step: the question
 // is asked when two shapes first come near, never while they stay so. Whole objects (standalone
-// colliders, a body's only collider, also one in a compound of one) are filtered by the broadphase, for layers and for ignores
-// (WholePairIgnored), so that an ignored pair never enters the pair cache; the dispatcher's
-// needsCollision asks the same for continuous collision, which sweeps past the pair cache.
+// colliders, a body's only collider, also one in a compound of one) are filtered by the
+// broadphase, for layers and for ignores (WholePairIgnored), so that an ignored pair never
+// enters the pair cache; the dispatcher's needsCollision asks the same for continuous
+// collision, which sweeps past the pair cache.
 //
 // A change (a layer, the matrix, an ignore) drops the algorithms of the pairs concerned, so
-// that Bullet makes them again through the filter, and wakes the sides it may move. Ignoring two whole
-// objects removes their pair from the cache; un-ignoring them pairs them again at once when
-// their boxes overlap (the broadphase would not: it pairs boxes only as they move).
+// that Bullet makes them again through the filter, and wakes the sides it may move. Ignoring
+// two whole objects removes their pair from the cache; un-ignoring them pairs them again at
+// once when their boxes overlap (the broadphase would not: it pairs boxes only as they move).
 
 #include <algorithm>
 

@@ -55,7 +55,7 @@ bool PairActsNow(const btCollisionObject& a, const btCollisionObject& b) {
 // Replaces the broadphase's group/mask test, so it repeats it, then applies PairMayTouch,
 // PairActsNow and the ignored pairs of whole colliders: resting kinematic and static solids
 // never pair with each other, so that a level's thousands of props at rest cost the broadphase
-// nothing per step, and an ignored pair is never visited by the dispatcher's walk. A pair that stops
+// nothing per step, and an ignored pair never reaches the dispatcher's walk. A pair that stops
 // acting (its dynamic side turned kinematic) is dropped by the dispatcher's walk; one that
 // starts acting is found by PairWithNeighbours when the body turns dynamic.
 struct PairFilter final : btOverlapFilterCallback {
@@ -71,9 +71,9 @@ struct PairFilter final : btOverlapFilterCallback {
 };
 
 // Skips the narrowphase of pairs that cannot act now or whose two colliders are ignored (asked
-// again for continuous collision, which sweeps past the pair cache); Bullet's
-// own test follows (both asleep, joined bodies). Gives a filtered pair of compound members an
-// empty algorithm (see physics_filter.cpp), and a trigger pair an overlap test.
+// again for continuous collision, which sweeps past the pair cache); Bullet's own test follows
+// (both asleep, joined bodies). Gives a filtered pair of compound members an empty algorithm
+// (see physics_filter.cpp), and a trigger pair an overlap test.
 class PairDispatcher final : public btCollisionDispatcher {
  public:
   PairDispatcher(btCollisionConfiguration* configuration, PhysicsWorld::Impl& impl)
