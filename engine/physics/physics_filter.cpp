@@ -9,14 +9,16 @@
 // hands out an empty algorithm for a filtered pair. That costs nothing per step: the question
 // is asked when two shapes first come near, never while they stay so. Whole objects (standalone
 // colliders, a body's only collider, also one in a compound of one) are filtered by the
-// broadphase, for layers and for ignores (WholePairIgnored), so that an ignored pair never
-// enters the pair cache; the dispatcher's needsCollision asks the same for continuous
-// collision, which sweeps past the pair cache.
+// broadphase, for layers and for ignores (PairIgnored: also a whole collider that ignores
+// every member of a body), so that an ignored pair never enters the pair cache; the
+// dispatcher's needsCollision asks the same for continuous collision, which sweeps past the
+// pair cache.
 //
 // A change (a layer, the matrix, an ignore) drops the algorithms of the pairs concerned, so
-// that Bullet makes them again through the filter, and wakes the sides it may move. Ignoring
-// two whole objects removes their pair from the cache; un-ignoring them pairs them again at
-// once when their boxes overlap (the broadphase would not: it pairs boxes only as they move).
+// that Bullet makes them again through the filter, and wakes the sides it may move. An ignore
+// that makes the pair ignored as a whole removes it from the cache; un-ignoring pairs the two
+// again at once when their boxes overlap (the broadphase would not: it pairs boxes only as
+// they move), as does a body that gains members.
 
 #include <algorithm>
 
@@ -50,16 +52,28 @@ ColliderRecord* PhysicsWorld::Impl::ColliderOfSide(const btCollisionObject& obje
   return WholeCollider(object);
 }
 
-bool PhysicsWorld::Impl::WholePairIgnored(const btCollisionObject& a, const btCollisionObject& b) const {
+bool PhysicsWorld::Impl::PairIgnored(const btCollisionObject& a, const btCollisionObject& b) const {
   if ((a.getUserIndex() & b.getUserIndex() & kBitIgnores) == 0) return false;
   const ColliderRecord* ca = WholeCollider(a);
   const ColliderRecord* cb = WholeCollider(b);
-  if (ca == nullptr || cb == nullptr) return false;
+  auto ignores = [](const ColliderRecord& c, const ColliderRecord* other) {
+    return std::find(c.ignored.begin(), c.ignored.end(), other) != c.ignored.end();
+  };
   // The shorter list: a person's volume ignores a dozen bones, each bone only the volume.
-  const bool aShorter = ca->ignored.size() <= cb->ignored.size();
-  const auto& list = aShorter ? ca->ignored : cb->ignored;
-  const ColliderRecord* other = aShorter ? cb : ca;
-  return std::find(list.begin(), list.end(), other) != list.end();
+  if (ca != nullptr && cb != nullptr) {
+    return ca->ignored.size() <= cb->ignored.size() ? ignores(*ca, cb) : ignores(*cb, ca);
+  }
+  // A whole collider and a body of several members (a person's bones gathered on one body
+  // once the joints go): ignored when it ignores every member.
+  const ColliderRecord* whole = ca != nullptr ? ca : cb;
+  const auto* many = static_cast<const WorldObject*>((ca != nullptr ? b : a).getUserPointer());
+  if (whole == nullptr || many == nullptr || many->kind != WorldObject::Kind::Body) return false;
+  const std::vector<ColliderRecord*>& solids = many->body->solids;
+  if (solids.empty() || whole->ignored.size() < solids.size()) return false;
+  for (const ColliderRecord* member : solids) {
+    if (!ignores(*whole, member)) return false;
+  }
+  return true;
 }
 
 bool PhysicsWorld::Impl::ColliderPairFiltered(const ColliderRecord& a, const ColliderRecord& b) const {
@@ -96,7 +110,7 @@ void PhysicsWorld::Impl::IgnoreChanged(ColliderRecord& a, ColliderRecord& b, boo
     btBroadphaseProxy* pa = oa->object->getBroadphaseHandle();
     btBroadphaseProxy* pb = ob->object->getBroadphaseHandle();
     if (btBroadphasePair* pair = pairs->findPair(pa, pb)) {
-      if (WholePairIgnored(*oa->object, *ob->object)) {
+      if (PairIgnored(*oa->object, *ob->object)) {
         pairs->removeOverlappingPair(pa, pb, dispatcher.get());
       } else {
         pairs->cleanOverlappingPair(*pair, dispatcher.get());

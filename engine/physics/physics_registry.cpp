@@ -404,10 +404,6 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& body) {
   body.shapeDirty = false;
   btRigidBody& rigid = *body.rigid;
   const btCollisionShape* before = rigid.getCollisionShape();
-  // Solid members before the rebuild (the compound is refilled in place below).
-  const int membersBefore = before == nullptr || before == emptyShape.get() ? 0
-                            : before->isCompound() ? static_cast<const btCompoundShape*>(before)->getNumChildShapes()
-                                                   : 1;
   const Transform& bodyTransform = *body.transform;
   const glm::vec3 bodyPosition = bodyTransform.Position();
   const glm::quat inverseBodyRotation = glm::inverse(bodyTransform.Rotation());
@@ -465,9 +461,9 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& body) {
   if (body.world.inWorld) {
     // Members may have come or gone with layers of their own.
     RefreshFilter(body.world);
-    // An ignored pair of whole colliders was kept out of the pair cache; with more members, the
-    // body's others may touch that collider, so its box pairs afresh.
-    if ((rigid.getUserIndex() & kBitIgnores) != 0 && membersBefore <= 1 && body.solids.size() > 1) {
+    // A pair ignored as a whole was kept out of the pair cache; a new member may touch the
+    // other side, so the body's box pairs afresh.
+    if ((rigid.getUserIndex() & kBitIgnores) != 0 && body.solids.size() > 1) {
       PairWithNeighbours(body.world);
     }
     world->updateSingleAabb(&rigid);

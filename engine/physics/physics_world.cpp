@@ -53,7 +53,7 @@ bool PairActsNow(const btCollisionObject& a, const btCollisionObject& b) {
 }
 
 // Replaces the broadphase's group/mask test, so it repeats it, then applies PairMayTouch,
-// PairActsNow and the ignored pairs of whole colliders: resting kinematic and static solids
+// PairActsNow and the ignored pairs (PairIgnored): resting kinematic and static solids
 // never pair with each other, so that a level's thousands of props at rest cost the broadphase
 // nothing per step, and an ignored pair never reaches the dispatcher's walk. A pair that stops
 // acting (its dynamic side turned kinematic) is dropped by the dispatcher's walk; one that
@@ -65,7 +65,7 @@ struct PairFilter final : btOverlapFilterCallback {
     if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) return false;
     const auto& a = *static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto& b = *static_cast<const btCollisionObject*>(p1->m_clientObject);
-    return PairMayTouch(a, b) && PairActsNow(a, b) && !impl.WholePairIgnored(a, b);
+    return PairMayTouch(a, b) && PairActsNow(a, b) && !impl.PairIgnored(a, b);
   }
   const PhysicsWorld::Impl& impl;
 };
@@ -100,7 +100,7 @@ class PairDispatcher final : public btCollisionDispatcher {
   }
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-    if (!PairActsNow(*a, *b) || impl_.WholePairIgnored(*a, *b)) return false;
+    if (!PairActsNow(*a, *b) || impl_.PairIgnored(*a, *b)) return false;
     return btCollisionDispatcher::needsCollision(a, b);
   }
 

@@ -291,9 +291,10 @@ struct PhysicsWorld::Impl {
   // The collider a Bullet object stands for as a whole (a standalone collider, or a body's only
   // solid collider, on the body's origin or not); null for a body of several.
   detail::ColliderRecord* WholeCollider(const btCollisionObject& object) const;
-  // True when the two Bullet objects stand for two whole colliders that ignore each other;
-  // checks the kBitIgnores bits first, so it costs nothing for the other pairs.
-  bool WholePairIgnored(const btCollisionObject& a, const btCollisionObject& b) const;
+  // True when the two Bullet objects never touch for ignores: two whole colliders that ignore
+  // each other, or a whole collider that ignores every member of a body. Checks the
+  // kBitIgnores bits first, so it costs nothing for the other pairs.
+  bool PairIgnored(const btCollisionObject& a, const btCollisionObject& b) const;
   // The collider of one side of a shape pair: a compound member by its child index, else whole.
   detail::ColliderRecord* ColliderOfSide(const btCollisionObject& object, int childIndex) const;
   // True when the two colliders must not touch: their own layers do not collide, or the pair is

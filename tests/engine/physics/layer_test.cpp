@@ -149,6 +149,25 @@ TEST_F(LayerTest, AMemberJoiningAnIgnoringBodyPairsWithTheTrigger) {
   EXPECT_EQ(reports.triggers, Names{"Child"});
 }
 
+// A person's bones gathered on one body once its joints go: the volume that ignores every
+// member leaves the body out of the pair cache; a member it no longer ignores pairs them again.
+TEST_F(LayerTest, ATriggerIgnoringEveryMemberOfABodyStaysOutOfThePairCache) {
+  SceneObject& volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, Kind::Static, true);
+  SceneObject& body = Box("Body", {0, 0, 0}, {1, 1, 1}, Kind::Kinematic);
+  SceneObject& child = Box("Child", {0.2f, 0, 0}, {0.2f, 0.2f, 0.2f}, Kind::Static, false, &body.transform());
+  auto& reports = Recorder(volume);
+  physics.IgnoreCollision(ColliderOn(volume), ColliderOn(body));
+  physics.IgnoreCollision(ColliderOn(volume), ColliderOn(child));
+  Step(2);
+  EXPECT_EQ(physics.Stats().broadphasePairs, 0);
+  physics.IgnoreCollision(ColliderOn(volume), ColliderOn(child), false);
+  EXPECT_EQ(physics.Stats().broadphasePairs, 1);
+  Step(2);
+  EXPECT_EQ(reports.triggers, Names{"Child"});
+  physics.IgnoreCollision(ColliderOn(volume), ColliderOn(child));
+  EXPECT_EQ(physics.Stats().broadphasePairs, 0) << "the pair leaves at once";
+}
+
 TEST_F(LayerTest, AnIgnoreEndsWhenEitherColliderIsDisabled) {
   SceneObject& floor = Floor();
   SceneObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
