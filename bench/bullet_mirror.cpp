@@ -1,5 +1,6 @@
 #include "bench/bullet_mirror.h"
 
+#include <unordered_set>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -25,6 +26,7 @@ struct BulletMirror::Copy {
   Kind kind = Kind::Static;
   const btCollisionShape* shape = nullptr;
   unsigned seen = 0;
+  unsigned remadeAt = 0;  // the generation that made it again
   bool inWorld = false;
 };
 
@@ -63,20 +65,22 @@ void BulletMirror::Sync(const btDiscreteDynamicsWorld& source) {
       slot->source = s;
     }
     slot->seen = generation_;
-    if (!slot->inWorld || slot->kind != KindOf(*s) || slot->shape != s->getCollisionShape()) remake.push_back(slot.get());
+    if (!slot->inWorld || slot->kind != KindOf(*s) || slot->shape != s->getCollisionShape()) {
+      remake.push_back(slot.get());
+      slot->remadeAt = generation_;
+    }
   }
   auto remade = [&](const btCollisionObject* s) {
     auto it = objects_.find(s);
-    if (it == objects_.end() || it->second->seen != generation_) return true;
-    for (Copy* c : remake) {
-      if (c == it->second.get()) return true;
-    }
-    return false;
+    return it == objects_.end() || it->second->seen != generation_ || it->second->remadeAt == generation_;
   };
+  // The source's joints as a set: a level's ragdolls hold thousands.
+  std::unordered_set<const btTypedConstraint*> sourceJoints;
+  sourceJoints.reserve(static_cast<size_t>(source.getNumConstraints()));
+  for (int i = 0; i < source.getNumConstraints(); ++i) sourceJoints.insert(source.getConstraint(i));
   for (auto it = joints_.begin(); it != joints_.end();) {
     const btTypedConstraint* s = it->first;
-    bool keep = false;
-    for (int i = 0; i < source.getNumConstraints() && !keep; ++i) keep = source.getConstraint(i) == s;
+    bool keep = sourceJoints.contains(s);
     if (keep) keep = !remade(&s->getRigidBodyA()) && !remade(&s->getRigidBodyB());
     // A joint freed and another made at its address joins other bodies.
     if (keep) {

@@ -8,11 +8,17 @@
 // (physics_world.cpp) asks ColliderPairFiltered when it makes one for a compound member and
 // hands out an empty algorithm for a filtered pair. That costs nothing per step: the question
 // is asked when two shapes first come near, never while they stay so. Whole objects (standalone
-// colliders, a body's only shape) are filtered by the broadphase for layers and by the
-// dispatcher's needsCollision for ignores, which continuous collision also respects.
+// colliders, a body's only collider, also one in a compound of one) are filtered by the
+// broadphase, for layers and for ignores (PairIgnored: also a whole collider that ignores
+// every member of a body), so that an ignored pair never enters the pair cache; the
+// dispatcher's needsCollision asks the same for continuous collision, which sweeps past the
+// pair cache.
 //
 // A change (a layer, the matrix, an ignore) drops the algorithms of the pairs concerned, so
-// that Bullet makes them again through the filter, and wakes both sides.
+// that Bullet makes them again through the filter, and wakes the sides it may move. An ignore
+// that makes the pair ignored as a whole removes it from the cache; un-ignoring pairs the two
+// again at once when their boxes overlap (the broadphase would not: it pairs boxes only as
+// they move), as does a body that gains members.
 
 #include <algorithm>
 
@@ -20,6 +26,7 @@
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world_impl.h"
+#include "engine/physics/rigidbody.h"
 
 namespace engine {
 
@@ -30,7 +37,8 @@ ColliderRecord* PhysicsWorld::Impl::WholeCollider(const btCollisionObject& objec
   if (o == nullptr) return nullptr;
   if (o->kind != WorldObject::Kind::Body) return o->collider;
   const BodyRecord& body = *o->body;
-  return body.solids.size() == 1 && body.solids[0]->directShape ? body.solids[0] : nullptr;
+  // A single member off the body's origin sits in a compound of one: still the whole object.
+  return body.solids.size() == 1 ? body.solids[0] : nullptr;
 }
 
 ColliderRecord* PhysicsWorld::Impl::ColliderOfSide(const btCollisionObject& object, int childIndex) const {
@@ -42,6 +50,30 @@ ColliderRecord* PhysicsWorld::Impl::ColliderOfSide(const btCollisionObject& obje
     return index < solids.size() && solids[index]->childIndex == childIndex ? solids[index] : nullptr;
   }
   return WholeCollider(object);
+}
+
+bool PhysicsWorld::Impl::PairIgnored(const btCollisionObject& a, const btCollisionObject& b) const {
+  if ((a.getUserIndex() & b.getUserIndex() & kBitIgnores) == 0) return false;
+  const ColliderRecord* ca = WholeCollider(a);
+  const ColliderRecord* cb = WholeCollider(b);
+  auto ignores = [](const ColliderRecord& c, const ColliderRecord* other) {
+    return std::find(c.ignored.begin(), c.ignored.end(), other) != c.ignored.end();
+  };
+  // The shorter list: a person's volume ignores a dozen bones, each bone only the volume.
+  if (ca != nullptr && cb != nullptr) {
+    return ca->ignored.size() <= cb->ignored.size() ? ignores(*ca, cb) : ignores(*cb, ca);
+  }
+  // A whole collider and a body of several members (a person's bones gathered on one body
+  // once the joints go): ignored when it ignores every member.
+  const ColliderRecord* whole = ca != nullptr ? ca : cb;
+  const auto* many = static_cast<const WorldObject*>((ca != nullptr ? b : a).getUserPointer());
+  if (whole == nullptr || many == nullptr || many->kind != WorldObject::Kind::Body) return false;
+  const std::vector<ColliderRecord*>& solids = many->body->solids;
+  if (solids.empty() || whole->ignored.size() < solids.size()) return false;
+  for (const ColliderRecord* member : solids) {
+    if (!ignores(*whole, member)) return false;
+  }
+  return true;
 }
 
 bool PhysicsWorld::Impl::ColliderPairFiltered(const ColliderRecord& a, const ColliderRecord& b) const {
@@ -63,22 +95,41 @@ void PhysicsWorld::Impl::UpdateIgnoreBit(WorldObject& object) {
   object.object->setUserIndex(ignores ? bits | kBitIgnores : bits & ~kBitIgnores);
 }
 
-void PhysicsWorld::Impl::IgnoreChanged(ColliderRecord& a, ColliderRecord& b) {
+void PhysicsWorld::Impl::IgnoreChanged(ColliderRecord& a, ColliderRecord& b, bool pairAgain) {
   WorldObject* oa = ObjectOf(a);
   WorldObject* ob = ObjectOf(b);
   if (oa != nullptr) UpdateIgnoreBit(*oa);
   if (ob != nullptr) UpdateIgnoreBit(*ob);
   if (oa == nullptr || ob == nullptr || oa == ob) return;
   // The pair's algorithms and contact points outlive the change in Bullet: drop them, so that a
-  // touching pair separates at once and an un-ignored one is paired afresh.
+  // touching pair separates at once and an un-ignored one is paired afresh. An ignored pair of
+  // whole objects leaves the cache (the filter keeps it out from now on); one of compound
+  // members stays, its member pairs filtered as Bullet makes them again.
   if (oa->inWorld && ob->inWorld && !Released()) {
     btOverlappingPairCache* pairs = broadphase->getOverlappingPairCache();
-    if (btBroadphasePair* pair = pairs->findPair(oa->object->getBroadphaseHandle(), ob->object->getBroadphaseHandle())) {
-      pairs->cleanOverlappingPair(*pair, dispatcher.get());
+    btBroadphaseProxy* pa = oa->object->getBroadphaseHandle();
+    btBroadphaseProxy* pb = ob->object->getBroadphaseHandle();
+    if (btBroadphasePair* pair = pairs->findPair(pa, pb)) {
+      if (PairIgnored(*oa->object, *ob->object)) {
+        pairs->removeOverlappingPair(pa, pb, dispatcher.get());
+      } else {
+        pairs->cleanOverlappingPair(*pair, dispatcher.get());
+      }
+    } else if (pairAgain) {
+      const auto* da = static_cast<const btDbvtProxy*>(pa);
+      const auto* db = static_cast<const btDbvtProxy*>(pb);
+      // Through the pair filter, which may still keep the pair out (layers, resting solids).
+      if (da->leaf != nullptr && db->leaf != nullptr && Intersect(da->leaf->volume, db->leaf->volume)) {
+        pairs->addOverlappingPair(pa, pb);
+      }
     }
   }
-  WakeObject(*oa);
-  WakeObject(*ob);
+  // An ignore wakes the dynamic sides, which may fall or slide apart now; a kinematic, static or
+  // trigger side at rest stays asleep (nothing of it changes). Pairing again wakes both, so that
+  // the pair is tested at the next step.
+  for (WorldObject* o : {oa, ob}) {
+    if (pairAgain || (o->kind == WorldObject::Kind::Body && !o->body->component->IsKinematic())) WakeObject(*o);
+  }
 }
 
 void PhysicsWorld::Impl::PairWithNeighbours(WorldObject& object) {

@@ -239,7 +239,7 @@ void PhysicsWorld::Impl::UnregisterCollider(ColliderRecord& collider) {
   for (ColliderRecord* other : std::vector<ColliderRecord*>(collider.ignored)) {
     std::erase(other->ignored, &collider);
     std::erase(collider.ignored, other);
-    IgnoreChanged(collider, *other);
+    IgnoreChanged(collider, *other, false);
   }
   DetachCollider(collider);
   if (collider.shape != nullptr) ReleaseShape(collider.dims);
@@ -461,6 +461,11 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& body) {
   if (body.world.inWorld) {
     // Members may have come or gone with layers of their own.
     RefreshFilter(body.world);
+    // A pair ignored as a whole was kept out of the pair cache; a new member may touch the
+    // other side, so the body's box pairs afresh.
+    if ((rigid.getUserIndex() & kBitIgnores) != 0 && body.solids.size() > 1) {
+      PairWithNeighbours(body.world);
+    }
     world->updateSingleAabb(&rigid);
     WakeObject(body.world);
   }

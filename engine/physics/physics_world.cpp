@@ -52,24 +52,28 @@ bool PairActsNow(const btCollisionObject& a, const btCollisionObject& b) {
   return (bits & (kBitTrigger | kBitDynamic)) != 0;
 }
 
-// Replaces the broadphase's group/mask test, so it repeats it, then applies PairMayTouch and
-// PairActsNow: resting kinematic and static solids never pair with each other, so that a
-// level's thousands of props at rest cost the broadphase nothing per step. A pair that stops
+// Replaces the broadphase's group/mask test, so it repeats it, then applies PairMayTouch,
+// PairActsNow and the ignored pairs (PairIgnored): resting kinematic and static solids
+// never pair with each other, so that a level's thousands of props at rest cost the broadphase
+// nothing per step, and an ignored pair never reaches the dispatcher's walk. A pair that stops
 // acting (its dynamic side turned kinematic) is dropped by the dispatcher's walk; one that
 // starts acting is found by PairWithNeighbours when the body turns dynamic.
 struct PairFilter final : btOverlapFilterCallback {
+  explicit PairFilter(const PhysicsWorld::Impl& world) : impl(world) {}
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
     if ((p0->m_collisionFilterGroup & p1->m_collisionFilterMask) == 0) return false;
     if ((p1->m_collisionFilterGroup & p0->m_collisionFilterMask) == 0) return false;
     const auto& a = *static_cast<const btCollisionObject*>(p0->m_clientObject);
     const auto& b = *static_cast<const btCollisionObject*>(p1->m_clientObject);
-    return PairMayTouch(a, b) && PairActsNow(a, b);
+    return PairMayTouch(a, b) && PairActsNow(a, b) && !impl.PairIgnored(a, b);
   }
+  const PhysicsWorld::Impl& impl;
 };
 
-// Skips the narrowphase of pairs that cannot act now or whose two colliders are ignored; Bullet's
-// own test follows (both asleep, joined bodies). Gives a filtered pair of compound members an
-// empty algorithm (see physics_filter.cpp), and a trigger pair an overlap test.
+// Skips the narrowphase of pairs that cannot act now or whose two colliders are ignored (asked
+// again for continuous collision, which sweeps past the pair cache); Bullet's own test follows
+// (both asleep, joined bodies). Gives a filtered pair of compound members an empty algorithm
+// (see physics_filter.cpp), and a trigger pair an overlap test.
 class PairDispatcher final : public btCollisionDispatcher {
  public:
   PairDispatcher(btCollisionConfiguration* configuration, PhysicsWorld::Impl& impl)
@@ -96,14 +100,7 @@ class PairDispatcher final : public btCollisionDispatcher {
   }
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
-    if (!PairActsNow(*a, *b)) return false;
-    if ((a->getUserIndex() & b->getUserIndex() & kBitIgnores) != 0) {
-      const ColliderRecord* ca = impl_.WholeCollider(*a);
-      const ColliderRecord* cb = impl_.WholeCollider(*b);
-      if (ca != nullptr && cb != nullptr && std::find(ca->ignored.begin(), ca->ignored.end(), cb) != ca->ignored.end()) {
-        return false;
-      }
-    }
+    if (!PairActsNow(*a, *b) || impl_.PairIgnored(*a, *b)) return false;
     return btCollisionDispatcher::needsCollision(a, b);
   }
 
@@ -241,7 +238,7 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
   world->setGravity(btVector3(0, 0, 0));
   // Sleeping and static objects keep their boxes; whatever moves them updates the box.
   world->setForceUpdateAllAabbs(false);
-  filter = std::make_unique<PairFilter>();
+  filter = std::make_unique<PairFilter>(*this);
   world->getPairCache()->setOverlapFilterCallback(filter.get());
   world->setInternalTickCallback(&PreTick, this, true);
   world->getSolverInfo().m_numIterations = settings.solverIterations;
@@ -410,7 +407,7 @@ void PhysicsWorld::IgnoreCollision(Collider& a, Collider& b, bool ignore) {
     std::erase(ra->ignored, rb);
     std::erase(rb->ignored, ra);
   }
-  impl_->IgnoreChanged(*ra, *rb);
+  impl_->IgnoreChanged(*ra, *rb, !ignore);
 }
 
 bool PhysicsWorld::GetIgnoreCollision(const Collider& a, const Collider& b) const {

@@ -291,11 +291,17 @@ struct PhysicsWorld::Impl {
   detail::WorldObject* ObjectOf(const detail::ColliderRecord& collider) const;
   // Ignored collider pairs (physics_filter.cpp): exactly the two colliders, even when either is
   // one member of a body's compound shape.
-  void IgnoreChanged(detail::ColliderRecord& a, detail::ColliderRecord& b);
+  // pairAgain: the two may touch again, pair them now if their boxes overlap (not when one of
+  // them is leaving the world).
+  void IgnoreChanged(detail::ColliderRecord& a, detail::ColliderRecord& b, bool pairAgain);
   void UpdateIgnoreBit(detail::WorldObject& object);
   // The collider a Bullet object stands for as a whole (a standalone collider, or a body's only
-  // shape); null for a compound.
+  // solid collider, on the body's origin or not); null for a body of several.
   detail::ColliderRecord* WholeCollider(const btCollisionObject& object) const;
+  // True when the two Bullet objects never touch for ignores: two whole colliders that ignore
+  // each other, or a whole collider that ignores every member of a body. Checks the
+  // kBitIgnores bits first, so it costs nothing for the other pairs.
+  bool PairIgnored(const btCollisionObject& a, const btCollisionObject& b) const;
   // The collider of one side of a shape pair: a compound member by its child index, else whole.
   detail::ColliderRecord* ColliderOfSide(const btCollisionObject& object, int childIndex) const;
   // True when the two colliders must not touch: their own layers do not collide, or the pair is

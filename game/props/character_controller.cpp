@@ -40,6 +40,9 @@ void CharacterController::Start() {
     _standingPose->push_back({&bone, bone.LocalPosition(), bone.LocalRotation()});
   }
   ToggleRagdoll(false, false);
+  // The volume overlaps its own bones from the start: a pair each that would sit in the
+  // physics world's pair cache, with a manifold, for as long as the person stands.
+  IgnoreOwnVolume();
 }
 
 // ---- Operations ----------------------------------------------------------------------------

@@ -11,7 +11,7 @@
 //   _run is cleared or ToggleRagdoll stops it.
 // Touches: its own transform (the run); the animator's enabled flag and trigger; every
 //   rigid body, collider and character joint under _ragdollParent; the physics world's
-//   ignored pairs (DisableCollisionWith, and its own volume against its bones once they move).
+//   ignored pairs (DisableCollisionWith, and its own volume against its bones from Start).
 // Ends: the run ends on StopRunning, on ToggleRagdoll, or with the object.
 // Faults: a missing _ragdollParent or _animator, or tuning without a game manager, raises a
 //   script error naming the person.

@@ -103,6 +103,71 @@ TEST_F(LayerTest, UndoingAnIgnoreRestoresContactAtOnce) {
   EXPECT_EQ(reports.contactNames, (Names{"Floor", "Floor"})) << "the touch begins again";
 }
 
+// A trigger over a kinematic body inside it (a person's volume over its own bone, whose collider
+// may sit off the bone's origin): an ignored pair never sits in the pair cache, however the two
+// move, and undoing the ignore pairs them again at once, though neither moves.
+class IgnoredPairTest : public LayerTest, public ::testing::WithParamInterface<glm::vec3> {};
+
+TEST_P(IgnoredPairTest, AnIgnoredPairStaysOutOfThePairCache) {
+  SceneObject& volume = Box("Volume", {0, 1, 0}, {1, 2, 1}, Kind::Static, true);
+  SceneObject& bone = Box("Bone", {0, 1, 0}, {0.2f, 0.2f, 0.2f}, Kind::Kinematic);
+  bone.GetComponent<BoxCollider>()->SetCenter(GetParam());
+  auto& reports = Recorder(volume);
+  physics.IgnoreCollision(ColliderOn(volume), ColliderOn(bone));
+  Step(2);
+  EXPECT_EQ(physics.Stats().broadphasePairs, 0);
+  physics.IgnoreCollision(ColliderOn(volume), ColliderOn(bone), false);
+  EXPECT_EQ(physics.Stats().broadphasePairs, 1);
+  Step(2);
+  EXPECT_EQ(reports.triggers, Names{"Bone"});
+  physics.IgnoreCollision(ColliderOn(bone), ColliderOn(volume));
+  EXPECT_EQ(physics.Stats().broadphasePairs, 0) << "the pair leaves at once";
+  // Moves far enough to make the broadphase pair the boxes again.
+  for (float x : {0.3f, -0.3f, 0.0f}) {
+    bone.transform().SetPosition({x, 1.2f, 0});
+    Step(1);
+    EXPECT_EQ(physics.Stats().broadphasePairs, 0);
+  }
+  physics.IgnoreCollision(ColliderOn(bone), ColliderOn(volume), false);
+  Step(2);
+  EXPECT_EQ(reports.triggers, (Names{"Bone", "Bone"})) << "the overlap begins again";
+}
+
+INSTANTIATE_TEST_SUITE_P(BoneCentre, IgnoredPairTest, ::testing::Values(glm::vec3(0.0f), glm::vec3(0.0f, 0.1f, 0.0f)));
+
+// A body whose only collider ignores a trigger turns into a compound when a child collider joins
+// it, within the same box: the new member pairs with the trigger, the ignored one still does not.
+TEST_F(LayerTest, AMemberJoiningAnIgnoringBodyPairsWithTheTrigger) {
+  SceneObject& volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, Kind::Static, true);
+  SceneObject& body = Box("Body", {0, 0, 0}, {1, 1, 1}, Kind::Kinematic);
+  auto& reports = Recorder(volume);
+  physics.IgnoreCollision(ColliderOn(volume), ColliderOn(body));
+  Step(2);
+  ASSERT_TRUE(reports.triggers.empty());
+  Box("Child", {0.2f, 0, 0}, {0.2f, 0.2f, 0.2f}, Kind::Static, false, &body.transform());
+  Step(2);
+  EXPECT_EQ(reports.triggers, Names{"Child"});
+}
+
+// A person's bones gathered on one body once its joints go: the volume that ignores every
+// member leaves the body out of the pair cache; a member it no longer ignores pairs them again.
+TEST_F(LayerTest, ATriggerIgnoringEveryMemberOfABodyStaysOutOfThePairCache) {
+  SceneObject& volume = Box("Volume", {0, 0, 0}, {2, 2, 2}, Kind::Static, true);
+  SceneObject& body = Box("Body", {0, 0, 0}, {1, 1, 1}, Kind::Kinematic);
+  SceneObject& child = Box("Child", {0.2f, 0, 0}, {0.2f, 0.2f, 0.2f}, Kind::Static, false, &body.transform());
+  auto& reports = Recorder(volume);
+  physics.IgnoreCollision(ColliderOn(volume), ColliderOn(body));
+  physics.IgnoreCollision(ColliderOn(volume), ColliderOn(child));
+  Step(2);
+  EXPECT_EQ(physics.Stats().broadphasePairs, 0);
+  physics.IgnoreCollision(ColliderOn(volume), ColliderOn(child), false);
+  EXPECT_EQ(physics.Stats().broadphasePairs, 1);
+  Step(2);
+  EXPECT_EQ(reports.triggers, Names{"Child"});
+  physics.IgnoreCollision(ColliderOn(volume), ColliderOn(child));
+  EXPECT_EQ(physics.Stats().broadphasePairs, 0) << "the pair leaves at once";
+}
+
 TEST_F(LayerTest, AnIgnoreEndsWhenEitherColliderIsDisabled) {
   SceneObject& floor = Floor();
   SceneObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
