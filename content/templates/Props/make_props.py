@@ -94,6 +94,10 @@ def vehicle(name, size, collider_size, parts, comment, static=False, shadow=None
 # ---- People: a ragdoll of eleven bones under the pelvis, each bone's origin at its joint.
 # (name, parent, position in the parent bone, collider, mass, joint (axis, swing axis, twist,
 # swing 1, swing 2) or None for the root, visual parts (mesh, material, position, scale)).
+# Elbows and knees are hinges (swing 2 of 0 locks it): on the narrow elliptical cone they had
+# (swing 2 of 5 degrees), the cone's push back inside its limit turned a lying person's light
+# forearms about their own length at 5 to 11 rad/s, which held the ragdoll and what it touched
+# awake. A hinge pushes at right angles to the limb; the small twist stays free.
 def capsule(radius, height, down):
     return {"type": "CapsuleCollider", "fields": {"radius": radius, "height": height,
                                                    "center": [0, round(-down, 3), 0]}}
@@ -118,11 +122,11 @@ for side, sx in (("L", -1), ("R", 1)):
         ("UpperArm " + side, "Spine", (sx * 0.255, 0.38, 0), capsule(0.06, 0.32, 0.15), 0.8,
          ((0, -1, 0), (0, 0, 1), 30, 80, 60), limb(0.06, 0.3, "Red")),
         ("LowerArm " + side, "UpperArm " + side, (0, -0.3, 0), capsule(0.05, 0.3, 0.14), 0.6,
-         ((0, -1, 0), (1, 0, 0), 10, 70, 5), limb(0.05, 0.28, "Skin")),
+         ((0, -1, 0), (1, 0, 0), 10, 70, 0), limb(0.05, 0.28, "Skin")),
         ("UpperLeg " + side, "Pelvis", (sx * 0.1, -0.08, 0), capsule(0.08, 0.45, 0.21), 1.5,
          ((0, -1, 0), (1, 0, 0), 10, 60, 25), limb(0.08, 0.43, "Blue")),
         ("LowerLeg " + side, "UpperLeg " + side, (0, -0.43, 0), capsule(0.07, 0.44, 0.21), 1.0,
-         ((0, -1, 0), (1, 0, 0), 5, 70, 5), limb(0.07, 0.42, "Dark")),
+         ((0, -1, 0), (1, 0, 0), 5, 70, 0), limb(0.07, 0.42, "Dark")),
     ]
 
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -20,6 +21,14 @@
 #include "game/props/people.h"
 #include "game/props/tornado.h"
 #include "living_scene.h"
+
+
+
+
+
+
+
+
 
 namespace living_test {
 namespace {
@@ -125,6 +134,36 @@ TEST(People, APersonHitBeforeItsRunDelayGoesRagdollAndNeverRuns) {
   scene.app.Frames(90);
   EXPECT_FALSE(person.Controller().IsRunning());
   EXPECT_NEAR(glm::length(person.transform().Position()), 0.0f, 1e-5f);
+  ExpectBones(person, false, true);
+}
+
+// A knocked person collapses onto flat ground and comes to rest: every bone falls asleep within
+// seconds (no limb keeps jittering against its joint limits and the ground).
+TEST(People, AKnockedPersonOnFlatGroundFallsAsleepWithinSeconds) {
+  LivingScene scene;
+  People& person = scene.Place<People>("templates/Props/Person", {0, 0, 0});
+  engine::SceneObject& hitter = scene.Copy("templates/Props/Crate", {0, 0, -5});
+  scene.app.Frames(2);
+  person.AfterCollision(engine::Collision{}, *hitter.GetComponent<game::Prop>());
+  const auto bodies = Bodies(person);
+  ASSERT_EQ(bodies.size(), 11u);
+  auto allAsleep = [&] {
+    return std::all_of(bodies.begin(), bodies.end(), [](engine::Rigidbody* b) { return b->IsSleeping(); });
+  };
+  scene.app.Frames(90);  // lying
+  // Elbows and knees bent as a fall can leave them, the forearms and shins pressed on the ground.
+  for (engine::Rigidbody* body : bodies) {
+    const std::string& name = body->object().Name();
+    if (name.rfind("LowerArm", 0) != 0 && name.rfind("LowerLeg", 0) != 0) continue;
+    engine::Transform& bone = body->transform();
+    bone.SetLocalRotation(bone.LocalRotation() * glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0)));
+  }
+  int frames = 0;
+  for (; frames < 8 * 60 && !allAsleep(); ++frames) scene.app.Frames(1);
+  for (engine::Rigidbody* body : bodies) EXPECT_TRUE(body->IsSleeping()) << body->object().Name() << " after 8 s";
+  EXPECT_GT(frames, 60) << "asleep before it even came to rest";
+  EXPECT_LT(person.Rigidbody()->Position().y, 0.5f);  // lying, not standing
+  EXPECT_GT(person.Rigidbody()->Position().y, 0.0f);
   ExpectBones(person, false, true);
 }
 
