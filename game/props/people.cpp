@@ -43,6 +43,9 @@ void People::Activate() {
 void People::PrepareForSpit() {
   Prop::PrepareForSpit();
   Controller().ResetRagdollPosition();
+  // The volume only tells untaken props that a person ran into them; on the wall it would
+  // test itself against every prop of the heap around it, each step, for nothing.
+  if (engine::Collider* volume = Collider(); volume != nullptr && volume->IsTrigger()) volume->SetEnabled(false);
 }
 
 void People::PreFadeOut() { Controller().DestroyRagdoll(); }

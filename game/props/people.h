@@ -39,7 +39,8 @@ class People : public Prop {
   void SetParent(Tornado& tornado) override;
   // Scare, then run.
   void Activate() override;
-  // Prop's rule, then the ragdoll root back to the person's origin.
+  // Prop's rule, then the ragdoll root back to the person's origin; the person's trigger
+  // volume turns off.
   void PrepareForSpit() override;
   // The limbs' joints and bodies go.
   void PreFadeOut() override;
