@@ -32,6 +32,9 @@ void main() {
 }
 )";
 
+// With STRIPES defined (after the version line) it draws the spiral bands; the renderer keeps a
+// program without them for every mesh that has none, since a software rasteriser evaluates
+// both sides of a branch and would pay the bands' sine on every pixel.
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -50,11 +53,11 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 albedo = vColor.rgb * vColor.rgb;
-  if (uStripes.x > 0.0) {
-    // Thin streaks winding up the surface.
-    float wave = sin(6.2831853 * (vUv.x * uStripes.y + vUv.y * uStripes.z));
-    albedo *= 1.0 - uStripes.x * smoothstep(0.2, 1.0, wave);
-  }
+#ifdef STRIPES
+  // Thin streaks winding up the surface.
+  float wave = sin(6.2831853 * (vUv.x * uStripes.y + vUv.y * uStripes.z));
+  albedo *= 1.0 - uStripes.x * smoothstep(0.2, 1.0, wave);
+#endif
   vec3 toEye = normalize(uCameraPosition - vWorld);
   float diffuse = max(dot(n, uLightDirection), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
