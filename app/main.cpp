@@ -222,7 +222,7 @@ int Run(Options options) {
   if (momentShots != nullptr) {
     std::printf("tornado: wrote %zu moment shots to %s\n", momentShots->written().size(), options.shots.c_str());
   }
-  if (options.stats) std::printf("%s\n", frameStats.Summary().c_str());
+  if (options.stats) std::printf("%s\n%s\n", frameStats.Summary().c_str(), frameStats.Hitches().c_str());
   return code;
 }
 
@@ -266,7 +266,8 @@ int main(int argc, char** argv) {
                  "exactly 1/60 s, and no display is needed, with or without --headless")
       ->type_name("DIR");
   cli.add_flag("--stats", options.stats,
-               "Print at quit one line of frame work times: median, 99th percentile, worst, frames over 16.7 ms");
+               "Print at quit one line of frame work times: median, 99th percentile, worst, frames over 16.7 ms; "
+               "then a line of the hitches: frames over 33.3 ms after the first second, the worst few by frame");
   CLI::Option* listTypes = cli.add_flag(
       "--list-types", options.listTypes,
       "Print every component, asset and enum type content can name, with fields, defaults, events and methods");

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include <fmt/format.h>
@@ -134,10 +135,19 @@ bool MakeBlob(const glm::mat4& m, const MeshSlot& slot, const BlobShadows& s, Bl
   return true;
 }
 
+// The source with `#define name` after its first line (the version).
+std::string WithDefine(const char* source, const char* name) {
+  std::string text = source;
+  const std::size_t line = text.find('\n');
+  return text.insert(line == std::string::npos ? text.size() : line + 1, fmt::format("#define {}\n", name));
+}
+
 }  // namespace
 
 struct Renderer::Impl {
-  ShaderProgram meshProgram;
+  ShaderProgram meshProgram;     // meshes without stripes
+  ShaderProgram stripedProgram;  // meshes with stripes
+  const ShaderProgram* meshInUse = nullptr;
   ShaderProgram blobProgram;
   ShaderProgram skyProgram;
   ShaderProgram labelProgram;
@@ -340,6 +350,8 @@ struct Renderer::Impl {
 
   Status Build() {
     if (auto s = meshProgram.Build("mesh", shaders::kMeshVertex, shaders::kMeshFragment); !s) return s;
+    const std::string striped = WithDefine(shaders::kMeshFragment, "STRIPES");
+    if (auto s = stripedProgram.Build("striped mesh", shaders::kMeshVertex, striped.c_str()); !s) return s;
     if (auto s = blobProgram.Build("blob shadow", shaders::kBlobVertex, shaders::kBlobFragment); !s) return s;
     if (auto s = skyProgram.Build("sky", shaders::kSkyVertex, shaders::kSkyFragment); !s) return s;
     if (auto s = labelProgram.Build("label", shaders::kLabelVertex, shaders::kLabelFragment); !s) return s;
@@ -515,26 +527,35 @@ struct Renderer::Impl {
                      [](const Group& a, const Group& b) { return a.farthest > b.farthest; });
   }
 
+  // Both mesh programs' shared uniforms; the plain one is left in use.
   void SetMeshUniforms(const glm::mat4& viewProjection) {
-    meshProgram.Use();
-    meshProgram.Set("uViewProjection", viewProjection);
     const glm::vec3 towardsLight = -glm::normalize(glm::length(settings.light.direction) > 0.0f
                                                        ? settings.light.direction
                                                        : glm::vec3(0.0f, -1.0f, 0.0f));
-    meshProgram.Set("uLightDirection", towardsLight);
-    meshProgram.Set("uLightColor", Square(settings.light.color) * settings.light.intensity);
-    meshProgram.Set("uSkyAmbient", Square(settings.ambient.skyColor));
-    meshProgram.Set("uGroundAmbient", Square(settings.ambient.groundColor));
-    meshProgram.Set("uCameraPosition", camera.position);
-    meshProgram.Set("uFogColor", settings.fog.color);
-    meshProgram.Set("uFog", FogUniform());
+    for (ShaderProgram* program : {&stripedProgram, &meshProgram}) {
+      program->Use();
+      program->Set("uViewProjection", viewProjection);
+      program->Set("uLightDirection", towardsLight);
+      program->Set("uLightColor", Square(settings.light.color) * settings.light.intensity);
+      program->Set("uSkyAmbient", Square(settings.ambient.skyColor));
+      program->Set("uGroundAmbient", Square(settings.ambient.groundColor));
+      program->Set("uCameraPosition", camera.position);
+      program->Set("uFogColor", settings.fog.color);
+      program->Set("uFog", FogUniform());
+    }
+    meshInUse = &meshProgram;
   }
 
   void DrawGroup(const Group& group, bool transparent) {
     const MeshSlot& slot = meshes[group.mesh];
     const MeshLevel& level = slot.levels[group.level];
     const MeshOptions& o = slot.options;
-    meshProgram.Set("uStripes", glm::vec3(o.stripes, o.stripeCount, o.stripeTwist));
+    const ShaderProgram* program = o.stripes > 0.0f ? &stripedProgram : &meshProgram;
+    if (program != meshInUse) {
+      program->Use();
+      meshInUse = program;
+    }
+    if (program == &stripedProgram) stripedProgram.Set("uStripes", glm::vec3(o.stripes, o.stripeCount, o.stripeTwist));
     level.gpu.Bind(instanceBuffer, group.first * sizeof(MeshInstance));
     if (o.doubleSided && transparent) {
       // Inner faces first, then the outer ones over them.

@@ -32,6 +32,9 @@ void main() {
 }
 )";
 
+// With STRIPES defined (after the version line) it draws the spiral bands; the renderer keeps a
+// program without them for every mesh that has none, since a software rasteriser evaluates
+// both sides of a branch and would pay the bands' sine on every pixel.
 const char* const kMeshFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
@@ -50,11 +53,11 @@ void main() {
   vec3 n = normalize(vNormal);
   if (!gl_FrontFacing) n = -n;
   vec3 albedo = vColor.rgb * vColor.rgb;
-  if (uStripes.x > 0.0) {
-    // Thin streaks winding up the surface.
-    float wave = sin(6.2831853 * (vUv.x * uStripes.y + vUv.y * uStripes.z));
-    albedo *= 1.0 - uStripes.x * smoothstep(0.2, 1.0, wave);
-  }
+#ifdef STRIPES
+  // Thin streaks winding up the surface.
+  float wave = sin(6.2831853 * (vUv.x * uStripes.y + vUv.y * uStripes.z));
+  albedo *= 1.0 - uStripes.x * smoothstep(0.2, 1.0, wave);
+#endif
   vec3 toEye = normalize(uCameraPosition - vWorld);
   float diffuse = max(dot(n, uLightDirection), 0.0);
   vec3 ambient = mix(uGroundAmbient, uSkyAmbient, n.y * 0.5 + 0.5);
@@ -177,9 +180,10 @@ void main() {
 // Reads the brightness at the four corners of this pixel (each one filtered read, the mean of
 // the four pixels around that corner); where they differ little the pixel stays as it is. Else
 // the corners' differences give the direction the edge runs in, and the pixel becomes the mean
-// of reads along that direction: two near ones, or four reaching up to four pixels each way
-// unless those overshoot the neighbourhood's brightness (a thin line or a corner). No loops and
-// at most nine reads: the stairs of an edge become a ramp at a small cost per pixel.
+// of two reads along that direction, reaching up to two pixels each way, or half of that and
+// half itself where the mean overshoots the neighbourhood's brightness (a thin line or a
+// corner). A software rasteriser runs both sides of a branch for a block of pixels, so every
+// pixel pays for every read: seven, one of them unfiltered.
 const char* const kEdgeFilterFragment = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uScene;
@@ -207,10 +211,9 @@ void main() {
   float soften = max((nw + ne + sw + se) * 0.03125, 0.0078125);
   along *= 1.0 / (min(abs(along.x), abs(along.y)) + soften);
   along = clamp(along, -8.0, 8.0) * uTexel;
-  vec4 near = 0.5 * (texture(uScene, vUv - along * (1.0 / 6.0)) + texture(uScene, vUv + along * (1.0 / 6.0)));
-  vec4 wide = 0.5 * near + 0.25 * (texture(uScene, vUv - along * 0.5) + texture(uScene, vUv + along * 0.5));
-  float wideLuma = dot(wide.rgb, kLuma);
-  fragColor = wideLuma < low || wideLuma > high ? near : wide;
+  vec4 pair = 0.5 * (texture(uScene, vUv - along * 0.25) + texture(uScene, vUv + along * 0.25));
+  float pairLuma = dot(pair.rgb, kLuma);
+  fragColor = pairLuma < low || pairLuma > high ? 0.5 * (pair + centre) : pair;
 }
 )";
 

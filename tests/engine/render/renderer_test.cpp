@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -326,6 +327,38 @@ TEST_F(RendererTest, ScreenshotIsWrittenRightSideUp) {
   const Status bad = r->SaveScreenshot("/nonexistent-dir/shot.png");
   EXPECT_FALSE(bad);
   EXPECT_NE(bad.Message().find("/nonexistent-dir/shot.png"), std::string::npos);
+}
+
+// Meshes with and without stripes go through different programs: in one frame, a plain box,
+// a striped one and another plain one drawn after it; only the middle one shows bands.
+TEST_F(RendererTest, StripesBandOnlyTheMeshesThatHaveThem) {
+  MeshOptions striped;
+  striped.stripes = 1.0f;
+  striped.stripeCount = 3.0f;
+  striped.stripeTwist = 3.0f;
+  const MeshId before = r->AddMesh(MakeBox());
+  const MeshId bands = r->AddMesh(MakeBox(), striped);
+  const MeshId after = r->AddMesh(MakeBox());
+  ASSERT_TRUE(before.IsValid() && bands.IsValid() && after.IsValid());
+  r->Settings().fog.enabled = false;
+  const float xs[] = {-1.3f, 0.0f, 1.3f};
+  const MeshId ids[] = {before, bands, after};
+  for (int i = 0; i < 3; ++i) r->Submit({ids[i], Place({xs[i], 0.0f, 7.0f}), {0.9f, 0.9f, 0.9f, 1.0f}});
+  const Image image = Draw();
+  // The spread of brightness across the middle of each box's front face.
+  auto spread = [&](float x) {
+    int low = 1000, high = 0;
+    for (float dx = -0.4f; dx <= 0.4f; dx += 0.02f) {
+      const int b = Brightness(AtWorld(image, {x + dx, 0.05f, 6.5f}));
+      low = std::min(low, b);
+      high = std::max(high, b);
+    }
+    return high - low;
+  };
+  EXPECT_LT(spread(xs[0]), 12);
+  EXPECT_GT(spread(xs[1]), 120);
+  EXPECT_LT(spread(xs[2]), 12);
+  for (const MeshId id : ids) r->RemoveMesh(id);
 }
 
 TEST_F(RendererTest, BadMeshesAndPicturesAreRefusedWithAMessage) {
