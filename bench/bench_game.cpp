@@ -6,7 +6,9 @@
 //   bench_game --benchmark_filter=BM_GameFrame
 //
 // Each benchmark is one whole run (or one series of reloads); their figures are counters:
-//   BM_GameFrame        median_ms, p99_ms, max_ms of the frames of one bot run; bullet_ms, the
+//   BM_GameFrame        median_ms, p99_ms, max_ms of the frames of one bot run (with
+//                       TORNADO_BENCH_FRAMES=FILE set, every frame's time goes to FILE, one
+//                       line each: frame, ms, awake bodies); bullet_ms, the
 //                       mean cost of stepping the same bodies on Bullet alone (bullet_mirror.h),
 //                       taken after each frame; ratio = mean frame / bullet_ms per step;
 //                       awake_mean, still_mean: awake dynamic bodies per frame, and those of
@@ -22,6 +24,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <numeric>
 #include <string>
 #include <vector>
@@ -98,6 +102,7 @@ void BM_GameFrame(benchmark::State& state) {
     engine.LoadScene("Main");
     bench_game::BulletMirror mirror;
     std::vector<double> frames;
+    std::vector<int> awakePerFrame;
     double bullet = 0.0;
     double awake = 0.0;
     double still = 0.0;
@@ -111,6 +116,7 @@ void BM_GameFrame(benchmark::State& state) {
       if (physics.BulletWorld() != nullptr) {
         const AwakeCount count = CountAwake(*physics.BulletWorld());
         awake += count.awake;
+        awakePerFrame.push_back(count.awake);
         still += count.still;
         for (int64_t s = stepsBefore; s < now; ++s) {
           mirror.Sync(*physics.BulletWorld());
@@ -123,6 +129,12 @@ void BM_GameFrame(benchmark::State& state) {
       stepsBefore = now;
     }
     state.ResumeTiming();
+    if (const char* path = std::getenv("TORNADO_BENCH_FRAMES")) {
+      std::ofstream out(path);
+      for (size_t f = 0; f < frames.size(); ++f) {
+        out << f << ' ' << frames[f] << ' ' << (f < awakePerFrame.size() ? awakePerFrame[f] : 0) << '\n';
+      }
+    }
     const double total = std::accumulate(frames.begin(), frames.end(), 0.0);
     state.SetIterationTime(total / 1000.0);
     state.counters["frames"] = static_cast<double>(frames.size());
