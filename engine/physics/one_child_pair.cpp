@@ -1,5 +1,6 @@
 #include "engine/physics/one_child_pair.h"
 
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
 #include <BulletCollision/CollisionDispatch/btActivatingCollisionAlgorithm.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObjectWrapper.h>
 #include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
@@ -15,37 +16,63 @@ const btCompoundShape* CompoundOfOne(const btCollisionShape& shape) {
   return compound.getNumChildShapes() == 1 ? &compound : nullptr;
 }
 
-// What the member's algorithm was made for on one side: the object's shape and, for a
-// compound, its revision (bumped by every member added, removed or replaced).
+// What the member's algorithm was made for on one side: a compound and its revision (bumped by
+// every member added, removed or replaced), or a plain shape's kind. A plain shape resized in
+// place keeps the algorithm, as it keeps Bullet's (the world drops its stale points).
 struct Stamp {
-  const btCollisionShape* shape = nullptr;
+  const btCollisionShape* compound = nullptr;
   int revision = 0;
+  int kind = 0;
   bool operator==(const Stamp&) const = default;
 };
 
 Stamp StampOf(const btCollisionObjectWrapper& side) {
   const btCollisionShape* shape = side.getCollisionShape();
-  const int revision = shape->isCompound() ? static_cast<const btCompoundShape*>(shape)->getUpdateRevision() : 0;
-  return {shape, revision};
+  if (!shape->isCompound()) return {nullptr, 0, shape->getShapeType()};
+  return {shape, static_cast<const btCompoundShape*>(shape)->getUpdateRevision(), shape->getShapeType()};
 }
 
 // One side as the member's algorithm sees it this step: a compound of one's member at its
 // world pose (child index 0), or else the object whole.
 struct SideView {
-  explicit SideView(const btCollisionObjectWrapper& whole)
-      : compound(CompoundOfOne(*whole.getCollisionShape())),
-        pose(compound != nullptr ? whole.getWorldTransform() * compound->getChildTransform(0) : whole.getWorldTransform()),
-        member(&whole, compound != nullptr ? compound->getChildShape(0) : whole.getCollisionShape(),
-               whole.getCollisionObject(), pose, -1, 0),
-        view(compound != nullptr ? &member : &whole) {}
+  explicit SideView(const btCollisionObjectWrapper& side)
+      : whole(side),
+        compound(CompoundOfOne(*side.getCollisionShape())),
+        pose(compound != nullptr ? side.getWorldTransform() * compound->getChildTransform(0) : side.getWorldTransform()),
+        member(&side, compound != nullptr ? compound->getChildShape(0) : side.getCollisionShape(),
+               side.getCollisionObject(), pose, -1, 0),
+        view(compound != nullptr ? &member : &side) {}
 
   void Aabb(btVector3& lo, btVector3& hi) const { view->getCollisionShape()->getAabb(view->getWorldTransform(), lo, hi); }
 
+  const btCollisionObjectWrapper& whole;
   const btCompoundShape* compound;
   btTransform pose;
   btCollisionObjectWrapper member;
   const btCollisionObjectWrapper* view;
 };
+
+// The test of the compound's box tree that Bullet's compound algorithms make before the
+// member's world box test, in the first compound's space: the member's box as the tree holds
+// it against the other side's box there (the other member's, for two compounds).
+bool TreeBoxesMeet(const SideView& first, const SideView& second, btScalar reach) {
+  const btDbvt* tree = first.compound->getDynamicAabbTree();
+  if (tree == nullptr || tree->m_root == nullptr) return true;
+  const btTransform relative = first.whole.getWorldTransform().inverse() * second.whole.getWorldTransform();
+  btVector3 lo;
+  btVector3 hi;
+  if (second.compound != nullptr) {
+    const btDbvt* otherTree = second.compound->getDynamicAabbTree();
+    if (otherTree == nullptr || otherTree->m_root == nullptr) return true;
+    const btDbvtVolume& other = otherTree->m_root->volume;
+    btTransformAabb(other.Mins(), other.Maxs(), btScalar(0), relative, lo, hi);
+  } else {
+    second.whole.getCollisionShape()->getAabb(relative, lo, hi);
+  }
+  lo -= btVector3(reach, reach, reach);
+  hi += btVector3(reach, reach, reach);
+  return Intersect(tree->m_root->volume, btDbvtVolume::FromMM(lo, hi));
+}
 
 class OneChildPair final : public btActivatingCollisionAlgorithm {
  public:
@@ -54,6 +81,10 @@ class OneChildPair final : public btActivatingCollisionAlgorithm {
   OneChildPair& operator=(const OneChildPair&) = delete;
   ~OneChildPair() override { DropMember(); }
 
+  // The steps of Bullet's compound algorithms for one member, in their order, so that the
+  // contacts are the same to the bit: drop the member's algorithm if a compound changed,
+  // refresh its points, test the boxes (tree, then world), run it, drop it if the world boxes
+  // are apart.
   void processCollision(const btCollisionObjectWrapper* a, const btCollisionObjectWrapper* b, const btDispatcherInfo& info,
                         btManifoldResult* result) override {
     const Stamp stampA = StampOf(*a);
@@ -63,53 +94,36 @@ class OneChildPair final : public btActivatingCollisionAlgorithm {
       stampA_ = stampA;
       stampB_ = stampB;
     }
-    const SideView sideA(*a);
-    const SideView sideB(*b);
-    btVector3 loA;
-    btVector3 hiA;
-    btVector3 loB;
-    btVector3 hiB;
-    sideA.Aabb(loA, hiA);
-    sideB.Aabb(loB, hiB);
-    const btScalar reach = result->m_closestPointDistanceThreshold;
-    loA -= btVector3(reach, reach, reach);
-    hiA += btVector3(reach, reach, reach);
-    // Boxes apart: no contact, and the member's algorithm (its manifold with it) goes, as a
-    // compound drops a member's algorithm once their boxes part.
-    if (!TestAabbAgainstAabb2(loA, hiA, loB, hiB)) {
-      DropMember();
+    if (!UsesOneChildPair(*a, *b)) {
+      // The compounds changed to other counts of members: the pair is Bullet's again.
+      if (member_ == nullptr) member_ = m_dispatcher->findAlgorithm(a, b, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+      if (member_ != nullptr) member_->processCollision(a, b, info, result);
       return;
     }
-    if (member_ == nullptr) {
-      member_ = m_dispatcher->findAlgorithm(sideA.view, sideB.view, nullptr, BT_CONTACT_POINT_ALGORITHMS);
-      if (member_ == nullptr) return;
-    } else {
-      // Points measured at the last step are moved with the objects and dropped once they part
-      // or slide apart, before the new test merges its points with them.
-      manifolds_.resize(0);
-      member_->getAllContactManifolds(manifolds_);
-      for (int i = 0; i < manifolds_.size(); ++i) {
-        if (manifolds_[i]->getNumContacts() == 0) continue;
-        result->setPersistentManifold(manifolds_[i]);
-        result->refreshContactPoints();
-      }
-      result->setPersistentManifold(nullptr);
+    const SideView sideA(*a);
+    const SideView sideB(*b);
+    // Against a plain shape the compound's member comes first, as in Bullet's compound
+    // algorithm (the member's manifold then has the compound's object as its body 0).
+    const bool swapped = sideA.compound == nullptr;
+    const SideView& first = swapped ? sideB : sideA;
+    const SideView& second = swapped ? sideA : sideB;
+    if (member_ != nullptr) RefreshPoints(*result);
+    btVector3 lo0;
+    btVector3 hi0;
+    btVector3 lo1;
+    btVector3 hi1;
+    first.Aabb(lo0, hi0);
+    second.Aabb(lo1, hi1);
+    const btScalar reach = result->m_closestPointDistanceThreshold;
+    lo0 -= btVector3(reach, reach, reach);
+    hi0 += btVector3(reach, reach, reach);
+    const bool near = TestAabbAgainstAabb2(lo0, hi0, lo1, hi1);
+    if (near && TreeBoxesMeet(first, second, reach)) {
+      if (member_ == nullptr) member_ = m_dispatcher->findAlgorithm(first.view, second.view, nullptr, BT_CONTACT_POINT_ALGORITHMS);
+      if (member_ != nullptr) Run(first, second, info, *result);
     }
-    const btCollisionObjectWrapper* wrap0 = result->getBody0Wrap();
-    const btCollisionObjectWrapper* wrap1 = result->getBody1Wrap();
-    for (const SideView* side : {&sideA, &sideB}) {
-      if (side->compound == nullptr) continue;
-      if (result->getBody0Internal() == side->member.getCollisionObject()) {
-        result->setBody0Wrap(side->view);
-        result->setShapeIdentifiersA(-1, 0);
-      } else {
-        result->setBody1Wrap(side->view);
-        result->setShapeIdentifiersB(-1, 0);
-      }
-    }
-    member_->processCollision(sideA.view, sideB.view, info, result);
-    result->setBody0Wrap(wrap0);
-    result->setBody1Wrap(wrap1);
+    // Boxes apart: the member's algorithm (its manifold with it) goes.
+    if (!near) DropMember();
   }
 
   // Continuous collision in the discrete world sweeps shapes through the broadphase; it never
@@ -124,6 +138,38 @@ class OneChildPair final : public btActivatingCollisionAlgorithm {
   }
 
  private:
+  // Points measured at the last step are moved with the objects and dropped once they part
+  // or slide apart.
+  void RefreshPoints(btManifoldResult& result) {
+    manifolds_.resize(0);
+    member_->getAllContactManifolds(manifolds_);
+    for (int i = 0; i < manifolds_.size(); ++i) {
+      if (manifolds_[i]->getNumContacts() == 0) continue;
+      result.setPersistentManifold(manifolds_[i]);
+      result.refreshContactPoints();
+      result.setPersistentManifold(nullptr);
+    }
+  }
+
+  // The member's algorithm, with the result's sides and child indices naming the members.
+  void Run(const SideView& first, const SideView& second, const btDispatcherInfo& info, btManifoldResult& result) {
+    const btCollisionObjectWrapper* wrap0 = result.getBody0Wrap();
+    const btCollisionObjectWrapper* wrap1 = result.getBody1Wrap();
+    for (const SideView* side : {&first, &second}) {
+      if (side->compound == nullptr) continue;
+      if (result.getBody0Internal() == side->member.getCollisionObject()) {
+        result.setBody0Wrap(side->view);
+        result.setShapeIdentifiersA(-1, 0);
+      } else {
+        result.setBody1Wrap(side->view);
+        result.setShapeIdentifiersB(-1, 0);
+      }
+    }
+    member_->processCollision(first.view, second.view, info, &result);
+    result.setBody0Wrap(wrap0);
+    result.setBody1Wrap(wrap1);
+  }
+
   void DropMember() {
     if (member_ == nullptr) return;
     member_->~btCollisionAlgorithm();
@@ -144,7 +190,11 @@ static_assert(sizeof(OneChildPair) <= sizeof(btCompoundCollisionAlgorithm));
 }  // namespace
 
 bool UsesOneChildPair(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b) {
-  return CompoundOfOne(*a.getCollisionShape()) != nullptr || CompoundOfOne(*b.getCollisionShape()) != nullptr;
+  const btCollisionShape& sa = *a.getCollisionShape();
+  const btCollisionShape& sb = *b.getCollisionShape();
+  // A compound of several on the other side stays with Bullet's compound-compound algorithm.
+  if (CompoundOfOne(sa) != nullptr) return !sb.isCompound() || CompoundOfOne(sb) != nullptr;
+  return CompoundOfOne(sb) != nullptr && !sa.isCompound();
 }
 
 btCollisionAlgorithm* NewOneChildPair(btDispatcher& dispatcher) {

@@ -1,19 +1,21 @@
 #pragma once
 // The narrowphase of a pair where one side or both is a compound shape of exactly one member
 // (a body whose only collider sits off the body's origin: a prop's box centred at half its
-// height, a ragdoll bone's capsule, a collider on a child object). Bullet's compound algorithms
-// would walk child trees, pair caches and per-member algorithm lists for that one member; this
-// algorithm puts the member in the compound's place (its shape at the object's pose times the
-// member's offset, child index 0) and runs the one algorithm the dispatcher gives for the
-// member against the other side, which may itself be the member of a compound of one. The body
-// keeps its compound, its centre of mass and its poses; the contact points are those Bullet's
-// compound algorithm makes: measured in the objects' frames, carrying the member's child index,
-// refreshed before each test, and dropped with the member's algorithm once the member's box
-// and the other side's box part.
+// height, a ragdoll bone's capsule, a collider on a child object) and the other side is a
+// plain shape or another compound of one. Bullet's compound algorithms would walk child trees,
+// pair caches and per-member algorithm lists (allocating a stack for the tree walk at every
+// test) for that one member; this algorithm puts the member in the compound's place (its shape
+// at the object's pose times the member's offset, child index 0) and runs the one algorithm
+// the dispatcher gives for the member against the other side, which may itself be the member
+// of a compound of one. The body keeps its compound, its centre of mass and its poses.
 //
-// The member's algorithm is made again when either compound changes (a member added, removed
-// or replaced: the compound's revision); a compound that no longer has exactly one member is
-// then passed whole to the algorithm the dispatcher gives for it.
+// It takes Bullet's compound algorithms' steps for one member in their order, so that the
+// contacts are the same to the bit: the member first against a plain shape; the member's
+// points refreshed before the test; the box tree's test, then the world boxes' test, before
+// the member's algorithm runs; that algorithm dropped (its manifold with it) once the world
+// boxes part, and made again when either compound changes (a member added, removed or
+// replaced: the compound's revision). A compound that comes to hold another number of members
+// is passed whole to the algorithm the dispatcher gives for it.
 
 class btCollisionAlgorithm;
 class btDispatcher;
@@ -21,8 +23,8 @@ struct btCollisionObjectWrapper;
 
 namespace engine::detail {
 
-// Whether a pair of these two whole objects gets the algorithm: either side is a compound of
-// exactly one member.
+// Whether a pair of these two whole objects gets the algorithm: one side is a compound of
+// exactly one member, the other such a compound too or not a compound.
 bool UsesOneChildPair(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b);
 
 // Made with the dispatcher's allocator, freed by it like Bullet's own algorithms; the member's
