@@ -35,19 +35,25 @@ Stamp StampOf(const btCollisionObjectWrapper& side) {
 // One side as the member's algorithm sees it this step: a compound of one's member at its
 // world pose (child index 0), or else the object whole.
 struct SideView {
-  explicit SideView(const btCollisionObjectWrapper& side)
+  SideView(const btCollisionObjectWrapper& side, MemberPoses& poses)
+      : SideView(side, CompoundOfOne(*side.getCollisionShape()), poses) {}
+  SideView(const btCollisionObjectWrapper& side, const btCompoundShape* only, MemberPoses& poses)
+      : SideView(side, only, poses.Of(side, only)) {}
+  SideView(const btCollisionObjectWrapper& side, const btCompoundShape* only, const MemberPoses::Pose& worked)
       : whole(side),
-        compound(CompoundOfOne(*side.getCollisionShape())),
-        pose(compound != nullptr ? side.getWorldTransform() * compound->getChildTransform(0) : side.getWorldTransform()),
+        compound(only),
+        pose(worked.pose),
+        lo(worked.lo),
+        hi(worked.hi),
         member(&side, compound != nullptr ? compound->getChildShape(0) : side.getCollisionShape(),
                side.getCollisionObject(), pose, -1, 0),
         view(compound != nullptr ? &member : &side) {}
 
-  void Aabb(btVector3& lo, btVector3& hi) const { view->getCollisionShape()->getAabb(view->getWorldTransform(), lo, hi); }
-
   const btCollisionObjectWrapper& whole;
   const btCompoundShape* compound;
   btTransform pose;
+  btVector3 lo;  // the world box of the member, or of the object whole
+  btVector3 hi;
   btCollisionObjectWrapper member;
   const btCollisionObjectWrapper* view;
 };
@@ -76,7 +82,8 @@ bool TreeBoxesMeet(const SideView& first, const SideView& second, btScalar reach
 
 class OneChildPair final : public btActivatingCollisionAlgorithm {
  public:
-  explicit OneChildPair(const btCollisionAlgorithmConstructionInfo& info) : btActivatingCollisionAlgorithm(info) {}
+  OneChildPair(const btCollisionAlgorithmConstructionInfo& info, MemberPoses& poses)
+      : btActivatingCollisionAlgorithm(info), poses_(poses) {}
   OneChildPair(const OneChildPair&) = delete;
   OneChildPair& operator=(const OneChildPair&) = delete;
   ~OneChildPair() override { DropMember(); }
@@ -100,20 +107,18 @@ class OneChildPair final : public btActivatingCollisionAlgorithm {
       if (member_ != nullptr) member_->processCollision(a, b, info, result);
       return;
     }
-    const SideView sideA(*a);
-    const SideView sideB(*b);
+    const SideView sideA(*a, poses_);
+    const SideView sideB(*b, poses_);
     // Against a plain shape the compound's member comes first, as in Bullet's compound
     // algorithm (the member's manifold then has the compound's object as its body 0).
     const bool swapped = sideA.compound == nullptr;
     const SideView& first = swapped ? sideB : sideA;
     const SideView& second = swapped ? sideA : sideB;
     if (member_ != nullptr) RefreshPoints(*result);
-    btVector3 lo0;
-    btVector3 hi0;
-    btVector3 lo1;
-    btVector3 hi1;
-    first.Aabb(lo0, hi0);
-    second.Aabb(lo1, hi1);
+    btVector3 lo0 = first.lo;
+    btVector3 hi0 = first.hi;
+    const btVector3& lo1 = second.lo;
+    const btVector3& hi1 = second.hi;
     const btScalar reach = result->m_closestPointDistanceThreshold;
     lo0 -= btVector3(reach, reach, reach);
     hi0 += btVector3(reach, reach, reach);
@@ -177,6 +182,7 @@ class OneChildPair final : public btActivatingCollisionAlgorithm {
     member_ = nullptr;
   }
 
+  MemberPoses& poses_;
   btCollisionAlgorithm* member_ = nullptr;  // made by the dispatcher, freed through it
   Stamp stampA_;
   Stamp stampB_;
@@ -197,11 +203,32 @@ bool UsesOneChildPair(const btCollisionObjectWrapper& a, const btCollisionObject
   return CompoundOfOne(sb) != nullptr && !sa.isCompound();
 }
 
-btCollisionAlgorithm* NewOneChildPair(btDispatcher& dispatcher) {
+const MemberPoses::Pose& MemberPoses::Of(const btCollisionObjectWrapper& side, const btCompoundShape* member) {
+  const btCollisionObject* object = side.getCollisionObject();
+  const btCollisionShape* shape = side.getCollisionShape();
+  const int revision = member != nullptr ? member->getUpdateRevision() : 0;
+  const int index = object->getWorldArrayIndex();
+  Pose* slot = &scratch_;
+  if (open_ && index >= 0) {
+    if (static_cast<size_t>(index) >= poses_.size()) poses_.resize(static_cast<size_t>(index) + 1);
+    slot = &poses_[static_cast<size_t>(index)];
+    if (slot->pass == pass_ && slot->object == object && slot->shape == shape && slot->revision == revision) return *slot;
+  }
+  slot->object = object;
+  slot->shape = shape;
+  slot->revision = revision;
+  slot->pass = open_ ? pass_ : 0;
+  // As Bullet's compound algorithms work them out: the object's pose times the member's offset.
+  slot->pose = member != nullptr ? side.getWorldTransform() * member->getChildTransform(0) : side.getWorldTransform();
+  (member != nullptr ? member->getChildShape(0) : shape)->getAabb(slot->pose, slot->lo, slot->hi);
+  return *slot;
+}
+
+btCollisionAlgorithm* NewOneChildPair(btDispatcher& dispatcher, MemberPoses& poses) {
   btCollisionAlgorithmConstructionInfo info;
   info.m_dispatcher1 = &dispatcher;
   info.m_manifold = nullptr;
-  return new (dispatcher.allocateCollisionAlgorithm(sizeof(OneChildPair))) OneChildPair(info);
+  return new (dispatcher.allocateCollisionAlgorithm(sizeof(OneChildPair))) OneChildPair(info, poses);
 }
 
 }  // namespace engine::detail

@@ -17,7 +17,15 @@
 // replaced: the compound's revision). A compound that comes to hold another number of members
 // is passed whole to the algorithm the dispatcher gives for it.
 
+#include <cstdint>
+#include <vector>
+
+#include <LinearMath/btTransform.h>
+
 class btCollisionAlgorithm;
+class btCollisionObject;
+class btCollisionShape;
+class btCompoundShape;
 class btDispatcher;
 struct btCollisionObjectWrapper;
 
@@ -27,10 +35,43 @@ namespace engine::detail {
 // exactly one member, the other such a compound too or not a compound.
 bool UsesOneChildPair(const btCollisionObjectWrapper& a, const btCollisionObjectWrapper& b);
 
+// Each side's pose (a compound of one's member's) and world box, worked out once per object in
+// a pass of the narrowphase over the pairs (an object in a heap pairs with half a dozen
+// others); outside a pass every question is worked out afresh. Objects are found by their
+// index in the world's array.
+class MemberPoses {
+ public:
+  struct Pose {
+    const btCollisionObject* object = nullptr;
+    const btCollisionShape* shape = nullptr;  // the object's shape when worked out
+    int revision = 0;                         // a compound's revision then
+    uint32_t pass = 0;
+    btTransform pose;
+    btVector3 lo;
+    btVector3 hi;
+  };
+
+  // Objects do not move between the two (only the narrowphase runs).
+  void BeginPass() {
+    ++pass_;
+    open_ = true;
+  }
+  void EndPass() { open_ = false; }
+
+  // `member` is the side's compound of one, or null for a plain shape.
+  const Pose& Of(const btCollisionObjectWrapper& side, const btCompoundShape* member);
+
+ private:
+  std::vector<Pose> poses_;
+  Pose scratch_;
+  uint32_t pass_ = 0;
+  bool open_ = false;
+};
+
 // Made with the dispatcher's allocator, freed by it like Bullet's own algorithms; the member's
 // algorithm (and through it the pair's contact manifold) comes from the same dispatcher's
 // findAlgorithm, so that its filters and caps apply to the member as they do to a compound's
-// members.
-btCollisionAlgorithm* NewOneChildPair(btDispatcher& dispatcher);
+// members. `poses` outlives the algorithm.
+btCollisionAlgorithm* NewOneChildPair(btDispatcher& dispatcher, MemberPoses& poses);
 
 }  // namespace engine::detail

@@ -98,7 +98,9 @@ class PairDispatcher final : public btCollisionDispatcher {
     } walk;
     walk.self = this;
     walk.info = &info;
+    poses_.BeginPass();
     pairs->processAllOverlappingPairs(&walk, this, info);
+    poses_.EndPass();
   }
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
@@ -133,7 +135,7 @@ class PairDispatcher final : public btCollisionDispatcher {
     // A compound of one member pairs as that member (see one_child_pair.h).
     if (type == BT_CONTACT_POINT_ALGORITHMS && shared == nullptr && a->m_index < 0 && b->m_index < 0 &&
         UsesOneChildPair(*a, *b)) {
-      return NewOneChildPair(*this);
+      return NewOneChildPair(*this, poses_);
     }
     return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
   }
@@ -149,6 +151,7 @@ class PairDispatcher final : public btCollisionDispatcher {
   }
 
   PhysicsWorld::Impl& impl_;
+  MemberPoses poses_;  // for the one-member pairs
   bool warnedOfPileUp_ = false;
 };
 
