@@ -129,7 +129,7 @@ TEST_F(OneChildPairTest, IgnoresAndLayersHoldBetweenTwoCompoundsOfOne) {
 }
 
 // A ball on a kinematic platform whose members change under it: one box, then a second box
-// beside it, then the first alone again, then a lower box in its place, then none. The ball
+// beside it, then the first alone again, made thinner, then a lower box in its place, then none. The ball
 // always rests on the member under it, or falls when there is none.
 TEST_F(OneChildPairTest, APlatformWhoseMembersChangeHoldsTheBallOnTheMemberUnderIt) {
   SceneObject& platform = Object("Platform", {0, 0, 0});
@@ -145,11 +145,14 @@ TEST_F(OneChildPairTest, APlatformWhoseMembersChangeHoldsTheBallOnTheMemberUnder
   engine.Destroy(second);
   Seconds(0.5f);
   EXPECT_NEAR(Y(ball), 0.25f, 0.02f) << "one member again";
+  first->GetComponent<BoxCollider>()->SetSize({2, 0.5f, 2});
+  Seconds(0.5f);
+  EXPECT_NEAR(Y(ball), 0.0f, 0.02f) << "the member made thinner in place";
   engine.Destroy(*first);
   first = &Box("Lower", {0, -1.0f, 0}, {2, 1, 2}, Kind::Static, false, &platform.transform());
   Seconds(0.8f);
   EXPECT_NEAR(Y(ball), -0.25f, 0.02f) << "a lower member in the first one's place";
-  EXPECT_EQ(reports.contactNames, (Names{"First", "Lower"}));
+  EXPECT_EQ(reports.contactNames, (Names{"First", "First", "Lower"})) << "it fell onto the thinner member";
   EXPECT_EQ(reports.collisions.back().contacts.at(0).otherCollider->object().Name(), "Lower");
   engine.Destroy(*first);
   Seconds(0.8f);
