@@ -12,7 +12,10 @@
 //                       mean cost of stepping the same bodies on Bullet alone (bullet_mirror.h),
 //                       taken after each frame; ratio = mean frame / bullet_ms per step;
 //                       awake_mean, still_mean: awake dynamic bodies per frame, and those of
-//                       them moving slower than their sleep thresholds (waiting to sleep).
+//                       them moving slower than their sleep thresholds (waiting to sleep);
+//                       manifolds_mean/_max, touching_mean/_max: contact manifolds the
+//                       dispatcher holds after a frame, and those with points; pairs_mean:
+//                       broadphase pairs after a frame.
 //   BM_LevelSimulation  realtime_x: game seconds simulated per wall-clock second; peak_rss_mb.
 //   BM_SceneReload      one iteration: LoadScene("Main") until the first frame of the new run
 //                       has built its level.
@@ -106,6 +109,11 @@ void BM_GameFrame(benchmark::State& state) {
     double bullet = 0.0;
     double awake = 0.0;
     double still = 0.0;
+    double manifolds = 0.0;
+    double touching = 0.0;
+    double pairs = 0.0;
+    int manifoldsMax = 0;
+    int touchingMax = 0;
     int64_t steps = 0;
     int64_t stepsBefore = physics.Stats().steps;
     for (int i = 0; i < kMaxFrames && !engine.QuitRequested(); ++i) {
@@ -118,6 +126,17 @@ void BM_GameFrame(benchmark::State& state) {
         awake += count.awake;
         awakePerFrame.push_back(count.awake);
         still += count.still;
+        const btDispatcher& dispatcher = *physics.BulletWorld()->getDispatcher();
+        const int made = dispatcher.getNumManifolds();
+        int touchingNow = 0;
+        for (int m = 0; m < made; ++m) {
+          touchingNow += const_cast<btDispatcher&>(dispatcher).getManifoldByIndexInternal(m)->getNumContacts() > 0 ? 1 : 0;
+        }
+        manifolds += made;
+        touching += touchingNow;
+        manifoldsMax = std::max(manifoldsMax, made);
+        touchingMax = std::max(touchingMax, touchingNow);
+        pairs += physics.Stats().broadphasePairs;
         for (int64_t s = stepsBefore; s < now; ++s) {
           mirror.Sync(*physics.BulletWorld());
           const auto b0 = Clock::now();
@@ -148,6 +167,11 @@ void BM_GameFrame(benchmark::State& state) {
     state.counters["ratio"] = bullet > 0 ? total / bullet : 0.0;
     state.counters["awake_mean"] = awake / static_cast<double>(frames.size());
     state.counters["still_mean"] = still / static_cast<double>(frames.size());
+    state.counters["manifolds_mean"] = manifolds / static_cast<double>(frames.size());
+    state.counters["manifolds_max"] = manifoldsMax;
+    state.counters["touching_mean"] = touching / static_cast<double>(frames.size());
+    state.counters["touching_max"] = touchingMax;
+    state.counters["pairs_mean"] = pairs / static_cast<double>(frames.size());
     if (const auto* report = run.Report(); report != nullptr && !report->runs().empty()) {
       state.counters["props_consumed"] = report->runs()[0].propsConsumed;
       if (report->runs()[0].outcome != "success") state.SkipWithError(("the bot's run ended in " + report->runs()[0].outcome).c_str());

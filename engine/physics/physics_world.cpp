@@ -12,6 +12,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/one_child_pair.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/trigger_overlap.h"
@@ -73,7 +74,8 @@ struct PairFilter final : btOverlapFilterCallback {
 // Skips the narrowphase of pairs that cannot act now or whose two colliders are ignored (asked
 // again for continuous collision, which sweeps past the pair cache); Bullet's own test follows
 // (both asleep, joined bodies). Gives a filtered pair of compound members an empty algorithm
-// (see physics_filter.cpp), and a trigger pair an overlap test.
+// (see physics_filter.cpp), a trigger pair an overlap test, and a pair with a compound of one
+// member on either side that member's own algorithm.
 class PairDispatcher final : public btCollisionDispatcher {
  public:
   PairDispatcher(btCollisionConfiguration* configuration, PhysicsWorld::Impl& impl)
@@ -96,7 +98,9 @@ class PairDispatcher final : public btCollisionDispatcher {
     } walk;
     walk.self = this;
     walk.info = &info;
+    poses_.BeginPass();
     pairs->processAllOverlappingPairs(&walk, this, info);
+    poses_.EndPass();
   }
 
   bool needsCollision(const btCollisionObject* a, const btCollisionObject* b) override {
@@ -128,6 +132,11 @@ class PairDispatcher final : public btCollisionDispatcher {
     if (type == BT_CONTACT_POINT_ALGORITHMS && a->m_index < 0 && b->m_index < 0 && UsesTriggerOverlap(*a, *b)) {
       return NewTriggerOverlap(*this, shared, *a, *b, impl_);
     }
+    // A compound of one member pairs as that member (see one_child_pair.h).
+    if (type == BT_CONTACT_POINT_ALGORITHMS && shared == nullptr && a->m_index < 0 && b->m_index < 0 &&
+        UsesOneChildPair(*a, *b)) {
+      return NewOneChildPair(*this, poses_);
+    }
     return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
   }
 
@@ -142,6 +151,7 @@ class PairDispatcher final : public btCollisionDispatcher {
   }
 
   PhysicsWorld::Impl& impl_;
+  MemberPoses poses_;  // for the one-member pairs
   bool warnedOfPileUp_ = false;
 };
 
