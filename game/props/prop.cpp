@@ -168,13 +168,18 @@ void Prop::PrepareForSpit() {
   transform().SetLocalScale(_originalScale);
   if (engine::Rigidbody* body = Rigidbody()) body->SetIsKinematic(true);
   SetLayerByName(kSpatPropLayer);
-  // In flight the prop touches nothing, yet with its colliders on, every step would refit
-  // their shapes to the growing scale and walk the broadphase for each moved box.
+  // In flight the prop touches nothing, yet in the physics world every step would refit its
+  // shapes to the growing scale and walk the broadphase for each moved box: its colliders and
+  // its body leave the world until it lands.
   _flightColliders->clear();
   for (engine::Collider* collider : object().GetComponentsInChildren<engine::Collider>()) {
     if (!collider->Enabled()) continue;
     collider->SetEnabled(false);
     _flightColliders->emplace_back(collider);
+  }
+  if (engine::Rigidbody* body = Rigidbody(); body != nullptr && body->Enabled()) {
+    body->SetEnabled(false);
+    *_flightBody = body;
   }
 }
 
@@ -183,6 +188,8 @@ void Prop::KeepOffOnWall(const engine::Collider& collider) {
 }
 
 void Prop::PostSpit() {
+  if (*_flightBody) (*_flightBody)->SetEnabled(true);
+  *_flightBody = {};
   for (const engine::Ref<engine::Collider>& collider : *_flightColliders) {
     if (collider) collider->SetEnabled(true);
   }

@@ -150,6 +150,7 @@ class Prop : public CollectableObject {
   engine::RuntimeState<engine::RoutineHandle> _suckRoutine;  // a copy starts without it
   // The colliders PrepareForSpit turned off, for PostSpit to turn on again.
   engine::RuntimeState<std::vector<engine::Ref<engine::Collider>>> _flightColliders;
+  engine::RuntimeState<engine::Ref<engine::Rigidbody>> _flightBody;  // likewise, its body
   glm::vec3 _originalScale{1.0f};
   glm::vec3 _lastDelta{0.0f};
 
