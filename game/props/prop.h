@@ -10,7 +10,7 @@
 //   consumed; SettleOnWall once per physics step from PostSpit until the prop rests or falls
 //   away; OnCollisionEnter and OnTriggerEnter inside the physics step's reports.
 // Touches: its own body (kinematic and gravity flags, position, velocity), collider and layer
-//   ("Prop", "SpatProp"); its object's parent (the tornado's Top during the fade-out) and
+//   ("Prop", "SpatProp"), and the enabled flags of its body and colliders for a spit's flight; its object's parent (the tornado's Top during the fade-out) and
 //   active flag (cleared by the fade-out of an unowned prop and for a landed one fallen off); the
 //   bodies of the props it touches (AfterCollision); the physics world's ignored pairs (holes);
 //   the level manager through owner->owner (handleSuckedObject, handleConsumedObject).
@@ -80,10 +80,11 @@ class Prop : public CollectableObject {
   virtual void Init();
   virtual void Activate();
   // Shows the prop again in its original pose, without physics, on layer "SpatProp": its body
-  // kinematic and its enabled colliders (its own and its children's) turned off for the flight.
+  // kinematic, and it and the enabled colliders (its own and its children's) turned off for the
+  // flight.
   virtual void PrepareForSpit();
-  // Gives the prop back to physics on layer "Prop" (the colliders turned off for the flight on
-  // again) and starts SettleOnWall.
+  // Gives the prop back to physics on layer "Prop" (the body and colliders turned off for the
+  // flight on again) and starts SettleOnWall.
   virtual void PostSpit();
   virtual void PreFadeOut() {}
   // Base: makes the body non-kinematic. `col` may be an empty report.
@@ -108,9 +109,8 @@ class Prop : public CollectableObject {
   engine::Routine FadeOut();
   // A landed prop that stays within kRestDrift of where it was and within kRestTurn of how it
   // was turned for kRestTime on end, and then moves slower than kRestSpeed, turns kinematic
-  // where it lies; one that falls kFallLimit
-  // below its landing height (off the track) is deactivated. Ends early when something else
-  // makes the body kinematic.
+  // where it lies; one that falls kFallLimit below its landing height (off the track) is
+  // deactivated. Ends early when something else makes the body kinematic.
   engine::Routine SettleOnWall();
 
   // A heap of props on the steps never stops by itself: solver jitter lets its bodies creep
