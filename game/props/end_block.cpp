@@ -40,12 +40,6 @@ constexpr float kMaxSpitDuration = 8.0f;
 constexpr double kResultHold = 2.75;
 // The label pop's delay: one flight, so it pops as the row's first prop lands.
 constexpr float kLabelPopDelay = 0.75f;
-// A row's slots lie within kRowHalfWidth of the wall's middle, each prop in its own stretch of
-// that width, and in two lanes kRowLaneOffset (give or take kRowLaneJitter) in front of and
-// behind the middle of their step's tread; a row of one prop lands on the middle.
-constexpr float kRowHalfWidth = 2.0f;
-constexpr float kRowLaneOffset = 0.45f;
-constexpr float kRowLaneJitter = 0.1f;
 
 }  // namespace
 
@@ -173,23 +167,15 @@ std::vector<LiteTransform> EndBlock::LevelStackPositions(const std::vector<engin
   const float run = Tuning().WallStackSize.z;
   std::vector<LiteTransform> slots;
   slots.reserve(row.size());
-  const size_t count = row.size();
-  for (size_t i = 0; i < count; ++i) {
-    const engine::Ref<Prop>& prop = row[i];
+  for (const engine::Ref<Prop>& prop : row) {
     LiteTransform slot;
     // Tall props are laid on their side.
     if (prop->OrigBounds.extents.y > prop->OrigBounds.extents.x) {
       const float angle = engine().random().Value() < 0.5f ? 90.0f : -90.0f;
       slot.rotation = glm::angleAxis(glm::radians(angle), glm::vec3(0.0f, 0.0f, 1.0f));
     }
-    // Each prop of the row gets its own stretch of the row's width, and every other one lands
-    // nearer the step's back: props landing into each other push the heap about for seconds.
-    const float share = kRowHalfWidth * 2.0f / static_cast<float>(count);
-    const float x = -kRowHalfWidth + share * (static_cast<float>(i) + engine().random().Range(0.25f, 0.75f));
-    const float lane = count > 1 ? (i % 2 == 0 ? -kRowLaneOffset : kRowLaneOffset) : 0.0f;
-    const float depth = lane + engine().random().Range(-kRowLaneJitter, kRowLaneJitter);
-    slot.position = glm::vec3(foot.x + x, foot.y + rise * static_cast<float>(level),
-                              foot.z + run * static_cast<float>(level - 1) + depth);
+    slot.position = glm::vec3(foot.x + engine().random().Range(-2.0f, 2.0f), foot.y + rise * static_cast<float>(level),
+                              foot.z + run * static_cast<float>(level - 1));
     slot.stackLevel = level;
     slots.push_back(slot);
   }

@@ -93,19 +93,10 @@ TEST_P(SlotTest, LargePropsFillTheLowerStepsAndEachStepHoldsSixteenUnits) {
   for (size_t i = 0; i < c.levels.size(); ++i) {
     const LiteTransform& slot = end.PropPositions()[i];
     EXPECT_EQ(slot.stackLevel, c.levels[i]) << i;
-    // Height of step lvl's base, one run (2) back from it, in a lane 0.45 (give or take 0.1)
-    // in front of or behind that; anywhere 2 units either side.
+    // Height of step lvl's base, one run (2) back from it; anywhere 2 units either side.
     EXPECT_FLOAT_EQ(slot.position.y, kWallFoot.y + 1.0f * static_cast<float>(slot.stackLevel));
-    const float depth = slot.position.z - (kWallFoot.z + 2.0f * static_cast<float>(slot.stackLevel - 1));
-    EXPECT_LE(std::abs(depth), 0.55f + 1e-4f) << i;
+    EXPECT_FLOAT_EQ(slot.position.z, kWallFoot.z + 2.0f * static_cast<float>(slot.stackLevel - 1));
     EXPECT_LE(std::abs(slot.position.x - kWallFoot.x), 2.0f);
-    // The props of a row land side by side, never two in one place: each further along the
-    // width than the one before, and in the other lane.
-    if (i == 0 || end.PropPositions()[i - 1].stackLevel != slot.stackLevel) continue;
-    const LiteTransform& before = end.PropPositions()[i - 1];
-    EXPECT_GT(slot.position.x, before.position.x) << i;
-    const float beforeDepth = before.position.z - (kWallFoot.z + 2.0f * static_cast<float>(slot.stackLevel - 1));
-    EXPECT_GE(std::abs(depth - beforeDepth), 0.7f - 1e-4f) << i;
   }
   const int32_t rows = c.levels.empty() ? 0 : c.levels.back() + 1;
   EXPECT_EQ(end.CurrentStackCount(), rows);
