@@ -45,7 +45,13 @@ void People::PrepareForSpit() {
   Controller().ResetRagdollPosition();
   // The volume only tells untaken props that a person ran into them; on the wall it would
   // test itself against every prop of the heap around it, each step, for nothing.
-  if (engine::Collider* volume = Collider(); volume != nullptr && volume->IsTrigger()) volume->SetEnabled(false);
+  if (engine::Collider* volume = Collider(); volume != nullptr && volume->IsTrigger()) KeepOffOnWall(*volume);
+  // The forearms and shins stay off too: thin ends of limbs that the pelvis, spine, head and
+  // upper limbs hold off the step anyway, while in a heap of people every pair of them would
+  // be one more contact to test and solve.
+  for (engine::Collider* limb : Controller().RagdollParent().object().GetComponentsInChildren<engine::Collider>()) {
+    if (limb->object().Name().starts_with(kWallLimbPrefix)) KeepOffOnWall(*limb);
+  }
 }
 
 void People::PreFadeOut() { Controller().DestroyRagdoll(); }

@@ -28,6 +28,8 @@ class People : public Prop {
   // The push a hitting prop gives the ragdoll root for one physics step (newtons per unit of
   // the prop's forward).
   static constexpr float kHitForce = 10.0f;
+  // Bones whose colliders a spat person leaves off on the wall (the forearms and shins).
+  static constexpr const char* kWallLimbPrefix = "Lower";
 
   static void Describe(engine::TypeBuilder<People>& type);
 

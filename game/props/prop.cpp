@@ -168,9 +168,32 @@ void Prop::PrepareForSpit() {
   transform().SetLocalScale(_originalScale);
   if (engine::Rigidbody* body = Rigidbody()) body->SetIsKinematic(true);
   SetLayerByName(kSpatPropLayer);
+  // In flight the prop touches nothing, yet in the physics world every step would refit its
+  // shapes to the growing scale and walk the broadphase for each moved box: its colliders and
+  // its body leave the world until it lands.
+  _flightColliders->clear();
+  for (engine::Collider* collider : object().GetComponentsInChildren<engine::Collider>()) {
+    if (!collider->Enabled()) continue;
+    collider->SetEnabled(false);
+    _flightColliders->emplace_back(collider);
+  }
+  if (engine::Rigidbody* body = Rigidbody(); body != nullptr && body->Enabled()) {
+    body->SetEnabled(false);
+    *_flightBody = body;
+  }
+}
+
+void Prop::KeepOffOnWall(const engine::Collider& collider) {
+  std::erase_if(*_flightColliders, [&collider](const engine::Ref<engine::Collider>& c) { return c.Get() == &collider; });
 }
 
 void Prop::PostSpit() {
+  if (*_flightBody) (*_flightBody)->SetEnabled(true);
+  *_flightBody = {};
+  for (const engine::Ref<engine::Collider>& collider : *_flightColliders) {
+    if (collider) collider->SetEnabled(true);
+  }
+  _flightColliders->clear();
   if (engine::Rigidbody* body = Rigidbody()) {
     body->SetIsKinematic(false);
     body->SetUseGravity(true);
@@ -201,7 +224,7 @@ engine::Routine Prop::SettleOnWall() {
     const glm::quat turned = body->Rotation();
     const float turn = 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(turned, anchorRotation))));
     if (glm::length(now - anchor) < kRestDrift && turn < kRestTurn) {
-      if (++still < restSteps) continue;
+      if (++still < restSteps || glm::length(body->Velocity()) >= kRestSpeed) continue;
       body->SetIsKinematic(true);
       co_return;
     }

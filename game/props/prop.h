@@ -10,7 +10,7 @@
 //   consumed; SettleOnWall once per physics step from PostSpit until the prop rests or falls
 //   away; OnCollisionEnter and OnTriggerEnter inside the physics step's reports.
 // Touches: its own body (kinematic and gravity flags, position, velocity), collider and layer
-//   ("Prop", "SpatProp"); its object's parent (the tornado's Top during the fade-out) and
+//   ("Prop", "SpatProp"), and the enabled flags of its body and colliders for a spit's flight; its object's parent (the tornado's Top during the fade-out) and
 //   active flag (cleared by the fade-out of an unowned prop and for a landed one fallen off); the
 //   bodies of the props it touches (AfterCollision); the physics world's ignored pairs (holes);
 //   the level manager through owner->owner (handleSuckedObject, handleConsumedObject).
@@ -25,6 +25,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -78,9 +79,12 @@ class Prop : public CollectableObject {
   // Puts the object on layer "Prop" and records OrigBounds.
   virtual void Init();
   virtual void Activate();
-  // Shows the prop again in its original pose, without physics, on layer "SpatProp".
+  // Shows the prop again in its original pose, without physics, on layer "SpatProp": its body
+  // kinematic, and it and the enabled colliders (its own and its children's) turned off for the
+  // flight.
   virtual void PrepareForSpit();
-  // Gives the prop back to physics on layer "Prop" and starts SettleOnWall.
+  // Gives the prop back to physics on layer "Prop" (the body and colliders turned off for the
+  // flight on again) and starts SettleOnWall.
   virtual void PostSpit();
   virtual void PreFadeOut() {}
   // Base: makes the body non-kinematic. `col` may be an empty report.
@@ -104,22 +108,25 @@ class Prop : public CollectableObject {
   // The fade-out into the tornado's Top: one step per frame (the first inside the start call).
   engine::Routine FadeOut();
   // A landed prop that stays within kRestDrift of where it was and within kRestTurn of how it
-  // was turned for kRestTime on end turns kinematic where it lies; one that falls kFallLimit
-  // below its landing height (off the track) is deactivated. Ends early when something else
-  // makes the body kinematic.
+  // was turned for kRestTime on end, and then moves slower than kRestSpeed, turns kinematic
+  // where it lies; one that falls kFallLimit below its landing height (off the track) is
+  // deactivated. Ends early when something else makes the body kinematic.
   engine::Routine SettleOnWall();
 
   // A heap of props on the steps never stops by itself: solver jitter lets its bodies creep
   // and chatter where they are wedged, and one that moves keeps the whole touching heap
-  // awake. These stop a prop at rest, never one that is sliding, falling or tumbling: every
-  // step of the span is held to them, so a body passing back through its place (a bounce, a
-  // rock) does not count as resting, and a short span suffices. In free flight a body stays
-  // within kRestDrift of where it was for at most (2 + sqrt 2) x sqrt(kRestDrift / g) = 0.19 s
-  // (rising to kRestDrift above it, then falling to kRestDrift below), less than kRestTime:
-  // nothing is stopped in the air.
+  // awake. These stop a prop at rest, never one that is sliding fast, falling or tumbling:
+  // every step of the span is held to them, so a body passing back through its place (a
+  // bounce, a rock) does not count as resting, and a short span suffices; a prop pushed about
+  // in the heap, turning a little as newcomers land beside it, still stops (it kept wide
+  // heaps awake for 1 to 2 s each). The speed guards the air: a body in free flight that
+  // stayed within kRestDrift of where it was for kRestTime moves at kRestTime x g -
+  // sqrt(2 g kRestDrift) = 0.88 m/s or more at its end (it can have risen at most kRestDrift),
+  // faster than kRestSpeed, so it waits (the span goes on, and its speed only grows).
   static constexpr float kRestTime = 0.2f;    // s
-  static constexpr float kRestDrift = 0.03f;  // m
-  static constexpr float kRestTurn = 0.05f;   // rad
+  static constexpr float kRestDrift = 0.06f;  // m
+  static constexpr float kRestSpeed = 0.6f;   // m/s, at the end of the span
+  static constexpr float kRestTurn = 0.15f;   // rad
   static constexpr float kFallLimit = 20.0f;  // m
 
   void Start() override;
@@ -130,6 +137,9 @@ class Prop : public CollectableObject {
   bool _destroyed = false;  // set when the suck-in starts; never cleared
   bool _activated = false;
 
+  // Leaves `collider` off when the prop lands (it was turned off for the flight).
+  void KeepOffOnWall(const engine::Collider& collider);
+
  private:
   // Fields in the declared order (content sets _config and _size).
   engine::Ref<Tornado> _tornado;
@@ -138,6 +148,9 @@ class Prop : public CollectableObject {
   std::shared_ptr<const Configs> _config;
   int32_t _size = 0;
   engine::RuntimeState<engine::RoutineHandle> _suckRoutine;  // a copy starts without it
+  // The colliders PrepareForSpit turned off, for PostSpit to turn on again.
+  engine::RuntimeState<std::vector<engine::Ref<engine::Collider>>> _flightColliders;
+  engine::RuntimeState<engine::Ref<engine::Rigidbody>> _flightBody;  // likewise, its body
   glm::vec3 _originalScale{1.0f};
   glm::vec3 _lastDelta{0.0f};
 

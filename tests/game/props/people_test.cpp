@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/transform.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/collision.h"
 #include "engine/physics/character_joint.h"
 #include "engine/physics/rigidbody.h"
@@ -192,9 +193,19 @@ TEST(People, ATakenPersonHangsWithoutGravityAndIsSpatOutAsOneBodyWithoutJoints) 
   person.transform().SetParent(nullptr, true);
   person.PrepareForSpit();
   EXPECT_EQ(person.Rigidbody()->transform().LocalPosition(), glm::vec3(0.0f));
+  const std::vector<engine::Collider*> colliders = person.object().GetComponentsInChildren<engine::Collider>();
+  ASSERT_GE(colliders.size(), 11u);  // the volume and the bones
+  for (engine::Collider* collider : colliders) EXPECT_FALSE(collider->Enabled()) << collider->object().Name();
   person.transform().SetPosition({3, 1.2f, 0});
   scene.app.Frames(2);
   person.PostSpit();
+  // Landed, it collides with its pelvis, spine, head and upper limbs; the forearms, shins and
+  // volume stay off.
+  for (engine::Collider* collider : colliders) {
+    const std::string& name = collider->object().Name();
+    const bool off = collider == person.Collider() || name.starts_with("Lower");
+    EXPECT_EQ(collider->Enabled(), !off) << name;
+  }
   scene.app.Frames(400);
   EXPECT_TRUE(person.Rigidbody()->UseGravity());
   EXPECT_TRUE(person.Rigidbody()->IsKinematic());  // at rest: it stays where it lies

@@ -61,6 +61,7 @@ TEST_F(TornadoTest, ASpatPropFliesFromBelowTheTopToItsSlotAndLandsUnderPhysics) 
   EXPECT_TRUE(prop.object().ActiveSelf());
   EXPECT_EQ(prop.object().Layer(), physics().NameToLayer("SpatProp"));
   EXPECT_TRUE(prop.Rigidbody()->IsKinematic());
+  EXPECT_FALSE(prop.Collider()->Enabled());  // touches nothing in flight
   EXPECT_EQ(prop.transform().LocalScale(), glm::vec3(0.1f));
   EXPECT_EQ(prop.transform().Position(), glm::vec3(0, 3, 0));
 
@@ -72,6 +73,7 @@ TEST_F(TornadoTest, ASpatPropFliesFromBelowTheTopToItsSlotAndLandsUnderPhysics) 
   EXPECT_EQ(prop.object().Layer(), physics().NameToLayer("Prop"));
   EXPECT_FALSE(prop.Rigidbody()->IsKinematic());
   EXPECT_TRUE(prop.Rigidbody()->UseGravity());
+  EXPECT_TRUE(prop.Collider()->Enabled());
 }
 
 struct RateCase {
