@@ -15,6 +15,7 @@
 //   renderer.RenderFrame(window.DrawableSize());
 //   window.Present();
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +99,19 @@ class Renderer {
   void RenderFrame(glm::ivec2 framebufferSize);
   const RenderStats& Stats() const;
 
-  // The last frame, read back; call after RenderFrame and before Window::Present.
+  // Drawing one frame behind. With a presenter set (Window::Present, say), RenderFrame draws
+  // the scene, hands it to the GL without waiting and returns: the frame's last steps (the
+  // edge filter or the multisample resolve, then the overlay as it was at RenderFrame) and the
+  // presenter wait for FinishFrame. A software rasteriser then draws the scene on its own
+  // threads while the caller runs the next frame's game, instead of after it. FinishFrame does
+  // nothing when no frame is pending; RenderFrame finishes a pending one before it starts. An
+  // empty presenter goes back to drawing each frame whole.
+  void SetPresenter(std::function<void()> present);
+  void FinishFrame();
+  bool FramePending() const;
+
+  // The last frame, read back; call after RenderFrame (after FinishFrame with a presenter:
+  // then from inside the presenter) and before Window::Present.
   Image ReadPixels() const;
   [[nodiscard]] Status SaveScreenshot(const std::string& path) const;
 
