@@ -104,14 +104,15 @@ class Renderer {
   // edge filter or the multisample resolve, then the overlay as it was at RenderFrame) and the
   // presenter wait for FinishFrame. A software rasteriser then draws the scene on its own
   // threads while the caller runs the next frame's game, instead of after it. FinishFrame does
-  // nothing when no frame is pending; RenderFrame finishes a pending one before it starts. An
-  // empty presenter goes back to drawing each frame whole.
+  // nothing when no frame is pending; the next RenderFrame finishes a pending one once it has
+  // collected its own items, before it draws. An empty presenter finishes the pending frame
+  // and goes back to drawing each frame whole.
   void SetPresenter(std::function<void()> present);
   void FinishFrame();
   bool FramePending() const;
 
-  // The last frame, read back; call after RenderFrame (after FinishFrame with a presenter:
-  // then from inside the presenter) and before Window::Present.
+  // The last frame, read back; call after RenderFrame and before Window::Present (with a
+  // presenter: from inside it).
   Image ReadPixels() const;
   [[nodiscard]] Status SaveScreenshot(const std::string& path) const;
 
