@@ -127,6 +127,9 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
     const int target = engine.time().TargetFrameRate();
     return target > 0 ? target : kDefaultFrameRate;
   };
+  // Played in real time, frames are drawn one behind: the renderer presents a frame once the
+  // next one's game has run, and the software rasteriser draws the scene meanwhile.
+  if (!fixedSteps) w.renderer.SetPresenter([&w] { w.window.Present(); });
   engine::render::FrameLimiter limiter(frameRate(), w.options.clock);
   glm::ivec2 screen{0, 0};
   bool focused = true;   // until the window says otherwise
@@ -186,7 +189,7 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
       std::printf("tornado: wrote %s (%dx%d, frame %lld)\n", w.options.screenshotPath.c_str(), screen.x, screen.y,
                   static_cast<long long>(frame));
     }
-    w.window.Present();
+    if (fixedSteps) w.window.Present();
     if (stats != nullptr) stats->Add(started);
     if (w.options.placementStore != nullptr) w.NotePlacement();
     if (engine.QuitRequested()) break;
@@ -201,6 +204,7 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
       frameTime = waited > 0.0 ? waited : 1.0 / frameRate();
     }
   }
+  w.renderer.SetPresenter({});  // the last frame drawn is shown
   engine.NotifyQuit();
   if (w.options.placementStore != nullptr) {
     if (w.settling == 0) w.NotePlacement();

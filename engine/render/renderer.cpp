@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,14 @@ struct Group {
   std::size_t first;  // index into the instance staging buffer
   int count;
   float farthest;     // transparent groups: depth of the farthest instance
+};
+
+// What is left of a frame once its scene is drawn.
+struct PostPass {
+  glm::ivec2 size{0};
+  GLuint target = 0;  // framebuffer
+  bool msaa = false;
+  bool fxaa = false;
 };
 
 struct TransparentInstance {
@@ -186,6 +195,12 @@ struct Renderer::Impl {
   glm::ivec2 lastSize{0};
   bool warnedBadMesh = false;
   bool ready = false;
+
+  // Drawing one frame behind (see SetPresenter).
+  std::function<void()> presenter;
+  bool pending = false;
+  PostPass pendingPost;
+  std::vector<OverlayQuad> pendingQuads;
 
   // Reused from frame to frame.
   std::vector<MeshInstance> staging;
@@ -687,6 +702,14 @@ struct Renderer::Impl {
   // Everything collected, into the target (through the multisampled framebuffer with msaa).
   void DrawPasses(const glm::mat4& viewProjection, float far, glm::ivec2 size, GLuint targetFramebuffer, bool msaa,
                   bool fxaa) {
+    DrawScene(viewProjection, far, size, targetFramebuffer, msaa, fxaa);
+    DrawPost({size, targetFramebuffer, msaa, fxaa}, overlay.Quads());
+  }
+
+  // The meshes, sky, shadows and labels: into the target, or the multisampled or edge filter's
+  // framebuffer.
+  void DrawScene(const glm::mat4& viewProjection, float far, glm::ivec2 size, GLuint targetFramebuffer, bool msaa,
+                 bool fxaa) {
     glBindFramebuffer(GL_FRAMEBUFFER, fxaa ? fxaaFramebuffer : msaa ? msaaFramebuffer : targetFramebuffer);
     glViewport(0, 0, size.x, size.y);
     const glm::vec3 clear = settings.sky.horizonColor;
@@ -717,14 +740,33 @@ struct Renderer::Impl {
       SetMeshUniforms(viewProjection);
       for (const Group& group : transparentGroups) DrawGroup(group, true);
     }
-    if (msaa) {
+  }
+
+  // After the scene: its resolve or edge filter into the target, then the overlay's quads.
+  void DrawPost(const PostPass& post, const std::vector<OverlayQuad>& quads) {
+    const glm::ivec2 size = post.size;
+    glBindFramebuffer(GL_FRAMEBUFFER, post.target);
+    glViewport(0, 0, size.x, size.y);
+    if (post.msaa) {
       glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer);
-      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFramebuffer);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, post.target);
       glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-      glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+      glBindFramebuffer(GL_FRAMEBUFFER, post.target);
     }
-    if (fxaa) DrawEdgeFilter(size, targetFramebuffer);
-    DrawOverlay(size);
+    if (post.fxaa) DrawEdgeFilter(size, post.target);
+    DrawOverlay(size, quads);
+  }
+
+  // The pending frame's last steps, then the presenter.
+  void Finish() {
+    if (!pending) return;
+    pending = false;
+    DrawPost(pendingPost, pendingQuads);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    pendingQuads.clear();
+    if (presenter) presenter();
   }
 
   void DrawEdgeFilter(glm::ivec2 size, GLuint targetFramebuffer) {
@@ -807,8 +849,7 @@ struct Renderer::Impl {
     stats = {};
   }
 
-  void DrawOverlay(glm::ivec2 size) {
-    const auto& quads = overlay.Quads();
+  void DrawOverlay(glm::ivec2 size, const std::vector<OverlayQuad>& quads) {
     if (quads.empty()) return;
     text.FlushAtlas();
     overlayVertices.clear();
@@ -954,6 +995,9 @@ void Renderer::RenderFrame(glm::ivec2 size) {
   const auto started = std::chrono::steady_clock::now();
   r.stats = {};
   r.lastSize = size;
+  // A pending frame waits while this one is collected (no GL calls), unless what this one
+  // draws into differs from what it left: then it is finished first.
+  if (!(r.pending && r.pendingPost.fxaa && r.settings.fxaa && r.pendingPost.size == size)) r.Finish();
   if (size.x <= 0 || size.y <= 0) {
     for (MeshSlot& slot : r.meshes) slot.queue.clear();
     r.labels.clear();
@@ -967,11 +1011,25 @@ void Renderer::RenderFrame(glm::ivec2 size) {
   GLint target = 0;
   glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &target);
   const auto targetFramebuffer = static_cast<GLuint>(target);
+  if (r.pending && r.pendingPost.target != targetFramebuffer) r.Finish();
   const bool fxaa = r.PrepareFxaa(size);
   const bool msaa = r.PrepareMsaa(size, fxaa ? 0 : r.settings.msaaSamples);
   r.WarmPipelines(view, viewProjection, size, targetFramebuffer, msaa, fxaa);
   r.Collect(view);
-  r.DrawPasses(viewProjection, view.farClip, size, targetFramebuffer, msaa, fxaa);
+  r.Finish();
+  r.DrawScene(viewProjection, view.farClip, size, targetFramebuffer, msaa, fxaa);
+  const PostPass post{size, targetFramebuffer, msaa, fxaa};
+  if (r.presenter) {
+    // The rasteriser starts on the scene now; the overlay waits with it as it is.
+    r.pendingQuads = r.overlay.Quads();
+    r.pendingPost = post;
+    r.pending = true;
+    r.stats.overlayQuads = static_cast<int>(r.pendingQuads.size());
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    glFlush();
+  } else {
+    r.DrawPost(post, r.overlay.Quads());
+  }
 
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
@@ -985,6 +1043,15 @@ void Renderer::RenderFrame(glm::ivec2 size) {
 }
 
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
+
+void Renderer::SetPresenter(std::function<void()> present) {
+  if (!present) impl_->Finish();
+  impl_->presenter = std::move(present);
+}
+
+void Renderer::FinishFrame() { impl_->Finish(); }
+
+bool Renderer::FramePending() const { return impl_->pending; }
 
 Image Renderer::ReadPixels() const {
   if (!impl_->ready) return {};

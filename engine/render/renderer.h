@@ -15,6 +15,7 @@
 //   renderer.RenderFrame(window.DrawableSize());
 //   window.Present();
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -98,7 +99,20 @@ class Renderer {
   void RenderFrame(glm::ivec2 framebufferSize);
   const RenderStats& Stats() const;
 
-  // The last frame, read back; call after RenderFrame and before Window::Present.
+  // Drawing one frame behind. With a presenter set (Window::Present, say), RenderFrame draws
+  // the scene, hands it to the GL without waiting and returns: the frame's last steps (the
+  // edge filter or the multisample resolve, then the overlay as it was at RenderFrame) and the
+  // presenter wait for FinishFrame. A software rasteriser then draws the scene on its own
+  // threads while the caller runs the next frame's game, instead of after it. FinishFrame does
+  // nothing when no frame is pending; the next RenderFrame finishes a pending one once it has
+  // collected its own items, before it draws. An empty presenter finishes the pending frame
+  // and goes back to drawing each frame whole.
+  void SetPresenter(std::function<void()> present);
+  void FinishFrame();
+  bool FramePending() const;
+
+  // The last frame, read back; call after RenderFrame and before Window::Present (with a
+  // presenter: from inside it).
   Image ReadPixels() const;
   [[nodiscard]] Status SaveScreenshot(const std::string& path) const;
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
@@ -197,6 +198,49 @@ TEST_F(RendererTest, EdgeFilterAndMultisamplingSmoothAnEdgeAndLeaveFlatAreasAlon
     EXPECT_EQ(image->At(270, 900), hard.At(270, 900));  // background
     EXPECT_EQ(image->At(270, 650), hard.At(270, 650));  // inside the box
     EXPECT_TRUE(IsReddish(At(*image, {30, 30})));        // the overlay, drawn after
+  }
+  r->Settings().fxaa = false;
+  r->Settings().msaaSamples = 0;
+}
+
+// With a presenter, each frame is presented whole (its scene with its own overlay, edge
+// filter or resolve) by the next RenderFrame or FinishFrame, once, and in order.
+TEST_F(RendererTest, DrawingOneFrameBehindPresentsEachFrameWholeAndInOrder) {
+  struct Mode {
+    bool fxaa;
+    int samples;
+  };
+  for (const Mode mode : {Mode{true, 0}, Mode{false, 0}, Mode{false, 4}}) {
+    SCOPED_TRACE(::testing::Message() << "fxaa " << mode.fxaa << ", " << mode.samples << " samples");
+    r->Settings().fxaa = mode.fxaa;
+    r->Settings().msaaSamples = mode.samples;
+    std::vector<Image> shown;
+    r->SetPresenter([&] { shown.push_back(r->ReadPixels()); });
+    auto frame = [&](glm::vec4 box, glm::vec4 quad) {
+      r->Submit({r->Mesh(BuiltinMesh::Box), Place({0, 0, 5}), box});
+      r->Overlay().DrawQuad({10, 10, 40, 40}, quad);
+      r->SetCamera(camera);
+      r->RenderFrame(kSize);
+    };
+    frame(kRed, kGreen);
+    EXPECT_TRUE(r->FramePending());
+    EXPECT_TRUE(shown.empty());
+    frame(kBlue, kRed);
+    ASSERT_EQ(shown.size(), 1u);
+    r->FinishFrame();
+    r->FinishFrame();  // nothing pending: no second call
+    EXPECT_FALSE(r->FramePending());
+    ASSERT_EQ(shown.size(), 2u);
+    EXPECT_TRUE(IsReddish(shown[0].At(270, 480))) << Text(shown[0].At(270, 480));
+    EXPECT_TRUE(IsGreenish(At(shown[0], {30, 30})));
+    EXPECT_TRUE(IsBluish(shown[1].At(270, 480))) << Text(shown[1].At(270, 480));
+    EXPECT_TRUE(IsReddish(At(shown[1], {30, 30})));
+    // Without a presenter the frame is drawn whole again.
+    r->SetPresenter({});
+    r->Submit({r->Mesh(BuiltinMesh::Box), Place({0, 0, 5}), kGreen});
+    EXPECT_TRUE(IsGreenish(Draw().At(270, 480)));
+    EXPECT_FALSE(r->FramePending());
+    EXPECT_EQ(shown.size(), 2u);
   }
   r->Settings().fxaa = false;
   r->Settings().msaaSamples = 0;
