@@ -455,7 +455,8 @@ void PhysicsWorld::Impl::RebuildBodyShape(BodyRecord& body) {
   ApplyMass(body);
   // Continuous collision for fast bodies: sweep when a step moves a body by more than its
   // smallest half-size.
-  rigid.setCcdMotionThreshold(body.hasSolidShape ? smallest : 0.0f);
+  body.ccdThreshold = body.hasSolidShape ? smallest : 0.0f;
+  ApplyJointedMotion(body);
   rigid.setCcdSweptSphereRadius(smallest * 0.8f);
   UpdateIgnoreBit(body.world);
   if (body.world.inWorld) {
@@ -695,6 +696,8 @@ void PhysicsWorld::Impl::TryMakeJoint(JointRecord& joint) {
   UpdateJointSolving(joint);
   a->joints.push_back(&joint);
   b->joints.push_back(&joint);
+  ApplyJointedMotion(*a);
+  ApplyJointedMotion(*b);
   joint.ignoresPair = !component.EnableCollision();
   if (joint.ignoresPair) {
     AddIgnore(a->world, b->world);
@@ -714,8 +717,14 @@ void PhysicsWorld::Impl::BreakJoint(JointRecord& joint) {
   const bool grouped = joint.ignoresPair && joint.a != nullptr && joint.b != nullptr;
   if (grouped) RemoveIgnore(joint.a->world, joint.b->world);
   joint.ignoresPair = false;
-  if (joint.a != nullptr) std::erase(joint.a->joints, &joint);
-  if (joint.b != nullptr) std::erase(joint.b->joints, &joint);
+  if (joint.a != nullptr) {
+    std::erase(joint.a->joints, &joint);
+    ApplyJointedMotion(*joint.a);
+  }
+  if (joint.b != nullptr) {
+    std::erase(joint.b->joints, &joint);
+    ApplyJointedMotion(*joint.b);
+  }
   if (grouped) SplitGroups(*joint.a, *joint.b);
   joint.a = nullptr;
   joint.b = nullptr;
@@ -737,6 +746,19 @@ void PhysicsWorld::Impl::UpdateJointSolving(JointRecord& joint) {
 void PhysicsWorld::Impl::JointSettingsChanged(JointRecord& joint) {
   BreakJoint(joint);
   joint.errorLogged = false;
+}
+
+// A ragdoll's bone is held by its joints: they keep a limb from running far through what it
+// meets, so it needs no sweep, and the sweeps of a tumbling ragdoll's bones (which pass their
+// smallest half-size per step often) cost about a seventh of its step. The gyroscopic term
+// keeps a free spinning body's momentum; on a jointed limb the joint's rows dominate it.
+void PhysicsWorld::Impl::ApplyJointedMotion(BodyRecord& body) {
+  btRigidBody& r = *body.rigid;
+  const bool held =
+      std::any_of(body.joints.begin(), body.joints.end(), [](const JointRecord* j) { return j->constraint != nullptr; });
+  r.setCcdMotionThreshold(held ? 0.0f : body.ccdThreshold);
+  const int gyroscopic = BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+  r.setFlags(held ? r.getFlags() & ~gyroscopic : r.getFlags() | gyroscopic);
 }
 
 // ---- Joint groups ----------------------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
 #include "engine/physics/collider.h"
+#include "engine/physics/leading_box.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
 
@@ -213,8 +214,14 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& body) {
                  body.component);
     } else if (body.component->IsKinematic() && !body.teleportNext && !IsJump(r.getWorldTransform(), ToBullet(p, q))) {
       // Swept: Bullet infers the velocity from the move and pushes what is in the way.
+      const btVector3 motion = ToBullet(p) - r.getWorldTransform().getOrigin();
       r.setWorldTransform(ToBullet(p, q));
-      world->updateSingleAabb(&r);
+      // A running person's bone: its box leads the run (see leading_box.h).
+      if ((r.getUserIndex() & kBitJointed) != 0) {
+        UpdateLeadingBox(*world, r, motion);
+      } else {
+        world->updateSingleAabb(&r);
+      }
       KeepAwake(body.world);
     } else {
       TeleportBody(body, p, q);

@@ -129,6 +129,7 @@ struct BodyRecord {
   bool shapeDirty = true;
   bool childFiltersDirty = false;  // a member's layer or the matrix changed: re-filter its pairs
   bool hasSolidShape = false;
+  float ccdThreshold = 0.0f;  // continuous collision's motion threshold for the shape, free of joints
   bool teleportNext = true;  // the first placement after entering the world is a teleport
   bool hasMovePosition = false;
   bool hasMoveRotation = false;
@@ -274,6 +275,9 @@ struct PhysicsWorld::Impl {
   // flags say (see JointRecord::solving).
   void UpdateJointSolving(detail::JointRecord& joint);
   void JointSettingsChanged(detail::JointRecord& joint);
+  // A body held by a joint sweeps for no continuous collision and takes no gyroscopic term;
+  // a free one does both (see physics_registry.cpp).
+  void ApplyJointedMotion(detail::BodyRecord& body);
   // Joint groups (see BodyRecord::jointGroup), kept by the joints that turn collision off:
   // CollectJoined lists in groupMembers the bodies linked to `start` through such joints, and
   // AssignGroup gives them one fresh group (none when alone). A new joint joins its bodies'

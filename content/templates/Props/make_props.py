@@ -91,7 +91,8 @@ def vehicle(name, size, collider_size, parts, comment, static=False, shadow=None
                 fields={"_static": static, "_forwardTransform": name + "/Forward"}, shadow=shadow)
 
 
-# ---- People: a ragdoll of eleven bones under the pelvis, each bone's origin at its joint.
+# ---- People: a ragdoll of eleven bones under the pelvis, given here with each origin at its joint
+# (person() moves each bone to its collider's centre).
 # (name, parent, position in the parent bone, collider, mass, joint (axis, swing axis, twist,
 # swing 1, swing 2) or None for the root, visual parts (mesh, material, position, scale)).
 # Elbows and knees are hinges (swing 2 of 0 locks it): on the narrow elliptical cone they had
@@ -134,17 +135,28 @@ def person(name="Person", shirt="Red", trousers="Blue", comment="a passer-by"):
     tint = {"Red": shirt, "Blue": trousers}
     paths = {}
     nodes = {}
+    centres = {}
     for bone, parent, position, collider, mass, joint, visuals in BONES:
         paths[bone] = (paths[parent] + "/" if parent else name + "/") + bone
+        # The bone object sits at its collider's centre and the joint's anchor at the joint:
+        # the body's shape is then the collider itself (no compound around an offset child),
+        # and its centre of mass lies in the limb, not at the joint it hangs from.
+        collider = {"type": collider["type"], "fields": dict(collider["fields"])}
+        centre = collider["fields"].pop("center", [0, 0, 0])
+        centres[bone] = centre
+        offset = centres[parent] if parent else [0, 0, 0]
+        position = [round(p + c - o, 3) for p, c, o in zip(position, centre, offset)]
         components = [{"type": "Rigidbody", "fields": {"mass": mass, "isKinematic": True, "angularDrag": 0.85}},
                       collider]
         if joint:
             axis, swing, twist, swing1, swing2 = joint
             components.append({"type": "CharacterJoint", "fields": {
                 "connectedBody": {"object": paths[parent], "component": "Rigidbody"},
+                "anchor": [round(-c, 3) + 0.0 for c in centre],
                 "axis": list(axis), "swingAxis": list(swing), "lowTwistLimit": -twist, "highTwistLimit": twist,
                 "swing1Limit": swing1, "swing2Limit": swing2}})
-        meshes = [part("Mesh" if i == 0 else "Mesh %d" % i, m, tint.get(c, c), *rest)
+        meshes = [part("Mesh" if i == 0 else "Mesh %d" % i, m, tint.get(c, c),
+                       [v - w for v, w in zip(rest[0], centre)], *rest[1:])
                   for i, (m, c, *rest) in enumerate(visuals)]
         # The body's trunk alone drops the person's shadow.
         cast_one_shadow(meshes, "Mesh" if bone == "Spine" else "none")

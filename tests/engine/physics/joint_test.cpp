@@ -73,6 +73,30 @@ TEST_F(JointTest, JointsHoldAgainAfterTheirBodiesWereAllKinematic) {
   }
 }
 
+// A running person: a kinematic ragdoll whose root is moved a little every step, its broadphase
+// boxes leading the move (see leading_box.h). At every step a ray finds the root where it is
+// now and not where it was, and a resting ball in its way is pushed along.
+TEST_F(JointTest, AKinematicRagdollMovedEveryStepIsSeenWhereItIsAndPushesWhatItMeets) {
+  Floor();
+  SceneObject& ball = Sphere("Ball", {0, 0.25f, 2.0f}, 0.25f, Kind::Dynamic);
+  Ragdoll ragdoll = MakeRagdoll({0, 0.4f, 0});
+  Body(*ragdoll.root).SetIsKinematic(true);
+  for (SceneObject* limb : ragdoll.limbs) Body(*limb).SetIsKinematic(true);
+  Step(2);
+  for (int step = 0; step < 80; ++step) {
+    Transform& root = ragdoll.root->transform();
+    root.SetPosition(root.Position() + glm::vec3(0, 0, 0.05f));
+    Step(1);
+    const float z = root.Position().z;
+    RaycastHit hit;
+    ASSERT_TRUE(physics.Raycast({0, 3, z}, {0, -1, 0}, 10.0f, kAllLayers, hit)) << "step " << step;
+    EXPECT_EQ(&hit.collider->object(), ragdoll.root) << "step " << step;
+    ASSERT_TRUE(physics.Raycast({0, 3, z - 0.45f}, {0, -1, 0}, 10.0f, kAllLayers, hit)) << "step " << step;
+    EXPECT_NE(&hit.collider->object(), ragdoll.root) << "the root has left there, step " << step;
+  }
+  EXPECT_GT(ball.transform().Position().z, 3.0f) << "pushed along by the root";
+}
+
 TEST_F(JointTest, TwistStopsAtItsLimits) {
   for (float spin : {4.0f, -4.0f}) {
     SceneObject& root = Box("Root", {0, 5, 0}, {0.5f, 0.5f, 0.5f}, Kind::Kinematic);
