@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/core/scene_object.h"
 #include "engine/physics/physics_world.h"
@@ -78,7 +79,16 @@ void Collider::OnDisable() {
   bound_->record = nullptr;
 }
 
-void Collider::OnLayerChanged() {
+void Collider::SetExcludeLayers(std::vector<std::string> layers) {
+  excludeLayers_ = std::move(layers);
+  if (bound_->record == nullptr) return;
+  bound_->record->excludeMask = bound_->world->impl_->ExcludeMaskOf(*this);
+  FilterChanged();
+}
+
+void Collider::OnLayerChanged() { FilterChanged(); }
+
+void Collider::FilterChanged() {
   if (bound_->record == nullptr) return;
   // Every collider filters by its own layer; a member of a body's shape through its body.
   auto* record = bound_->record;

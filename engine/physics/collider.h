@@ -10,9 +10,15 @@
 // Registration follows the lifecycle: OnEnable adds the collider to the world's next step,
 // OnDisable removes it at once (and resets every IgnoreCollision involving it). Sizes are in
 // the object's local space, so the object's scale scales the shape.
+//
+// A collider can exclude layers: it then neither touches nor overlaps any collider on them,
+// whatever the layer matrix says of its own layer (a trigger that shares its layer with solid
+// colliders but has no use for some of the colliders that those meet). A layer name that the
+// project does not define is logged and left out.
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <glm/vec3.hpp>
 
@@ -49,6 +55,11 @@ class Collider : public Component {
   // Switching at run time re-registers the collider; its pairs begin afresh.
   void SetIsTrigger(bool trigger);
 
+  // The layers, by name, whose colliders this one never meets. A change takes effect at the
+  // next step, as a layer change does.
+  const std::vector<std::string>& ExcludeLayers() const { return excludeLayers_; }
+  void SetExcludeLayers(std::vector<std::string> layers);
+
   // The world-space axis-aligned box around the shape, from the transform as it is now.
   engine::Bounds Bounds() const;
   // The nearest enabled Rigidbody on this object or its parents, or null (a static collider).
@@ -68,10 +79,13 @@ class Collider : public Component {
  protected:
   // Derived setters call this after a change of centre or size.
   void ShapeChanged();
+  // After a change of its layer or of its excluded layers: its pairs are filtered again.
+  void FilterChanged();
 
  private:
   friend class PhysicsWorld;
   bool isTrigger_ = false;
+  std::vector<std::string> excludeLayers_;
   // Where the world keeps it; a copy starts outside every world.
   struct Binding {
     PhysicsWorld* world = nullptr;

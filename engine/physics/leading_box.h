@@ -9,7 +9,10 @@
 // Only jointed bodies (kBitJointed) moved by their transforms lead. Bones that Bullet moves (a
 // knocked ragdoll, one the tornado carries) keep Bullet's box: among the props around them,
 // longer boxes made more pairs than the searches they saved (counted over the biggest level's
-// run), as would a wider box on a prop near the tornado's triggers.
+// run, also with boxes of two steps for carried bones), as would a wider box on a prop near the
+// tornado's triggers. A running person's volume (a trigger moved by its transform) keeps its
+// box too: leading, it saved 1% over the biggest level's first 500 frames, yet the whole run
+// took 4% more instructions.
 
 class btCollisionObject;
 class btCollisionWorld;

@@ -1,6 +1,6 @@
-// Which colliders may touch, decided per collider: each filters by its own object's layer, and
-// an ignored pair is exactly those two colliders, also when either is one member of a body's
-// compound shape.
+// Which colliders may touch, decided per collider: each filters by its own object's layer and
+// the layers it excludes, and an ignored pair is exactly those two colliders, also when either
+// is one member of a body's compound shape.
 //
 // A body's broadphase proxy carries every layer of its members (FilterOf), so that a pair
 // exists whenever some member could touch the other object. Bullet then makes one contact
@@ -24,7 +24,10 @@
 
 #include <btBulletDynamicsCommon.h>
 
+#include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/core/text.h"
+#include "engine/physics/collider.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
 
@@ -80,7 +83,22 @@ bool PhysicsWorld::Impl::ColliderPairFiltered(const ColliderRecord& a, const Col
   const int la = std::clamp(a.component->object().Layer(), 0, kLayerCount - 1);
   const int lb = std::clamp(b.component->object().Layer(), 0, kLayerCount - 1);
   if (!settings.LayersCollide(la, lb) || !settings.LayersCollide(lb, la)) return true;
+  if (((a.excludeMask >> lb) & 1u) != 0 || ((b.excludeMask >> la) & 1u) != 0) return true;
   return std::find(a.ignored.begin(), a.ignored.end(), &b) != a.ignored.end();
+}
+
+uint32_t PhysicsWorld::Impl::ExcludeMaskOf(const Collider& collider) const {
+  uint32_t mask = 0;
+  for (const std::string& name : collider.ExcludeLayers()) {
+    const int layer = settings.NameToLayer(name);
+    if (layer < 0) {
+      log::Error(Format("[PHYSICS] {0} excludes the layer \"{1}\", which the project does not define", collider, name),
+                 &collider);
+      continue;
+    }
+    mask |= 1u << static_cast<uint32_t>(layer);
+  }
+  return mask;
 }
 
 void PhysicsWorld::Impl::UpdateIgnoreBit(WorldObject& object) {

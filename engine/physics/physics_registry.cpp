@@ -228,6 +228,7 @@ ColliderRecord* PhysicsWorld::Impl::RegisterCollider(Collider& component) {
   collider.component = &component;
   collider.transform = &component.transform();
   collider.world.collider = &collider;
+  collider.excludeMask = ExcludeMaskOf(component);
   collider.index = static_cast<int>(colliders.size());
   colliders.push_back(std::move(record));
   WatchTransform(collider);
@@ -480,7 +481,7 @@ std::pair<int, int> PhysicsWorld::Impl::FilterOf(const WorldObject& object) cons
   auto add = [&](const ColliderRecord& collider) {
     const int layer = std::clamp(collider.component->object().Layer(), 0, kLayerCount - 1);
     group |= 1u << static_cast<uint32_t>(layer);
-    mask |= settings.collisionMatrix[static_cast<size_t>(layer)];
+    mask |= settings.collisionMatrix[static_cast<size_t>(layer)] & ~collider.excludeMask;
   };
   if (object.kind == WorldObject::Kind::Body) {
     if (object.body->hasSolidShape) {

@@ -12,7 +12,9 @@
 
 namespace engine {
 
-void Collider::Describe(TypeBuilder<Collider>& type) { type.Field("isTrigger", &Collider::isTrigger_); }
+void Collider::Describe(TypeBuilder<Collider>& type) {
+  type.Field("isTrigger", &Collider::isTrigger_).Field("excludeLayers", &Collider::excludeLayers_);
+}
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& type) {
   type.Base<Collider>().Field("center", &BoxCollider::center_).Field("size", &BoxCollider::size_);

@@ -157,6 +157,7 @@ struct ColliderRecord {
   std::unique_ptr<btCollisionObject> standalone;  // static solids (a btRigidBody) and triggers
   WorldObject world;                               // of the standalone object
   std::vector<ColliderRecord*> ignored;            // colliders it must not touch
+  uint32_t excludeMask = 0;                        // layers it must not touch (Collider::ExcludeLayers)
   int index = -1;  // in Impl::colliders
   uint64_t syncedVersion = ~uint64_t{0};
   bool attachDirty = true;
@@ -308,9 +309,11 @@ struct PhysicsWorld::Impl {
   bool PairIgnored(const btCollisionObject& a, const btCollisionObject& b) const;
   // The collider of one side of a shape pair: a compound member by its child index, else whole.
   detail::ColliderRecord* ColliderOfSide(const btCollisionObject& object, int childIndex) const;
-  // True when the two colliders must not touch: their own layers do not collide, or the pair is
-  // ignored.
+  // True when the two colliders must not touch: their own layers do not collide, either
+  // excludes the other's layer, or the pair is ignored.
   bool ColliderPairFiltered(const detail::ColliderRecord& a, const detail::ColliderRecord& b) const;
+  // The layers the collider excludes, as a mask; names the project lacks are logged.
+  uint32_t ExcludeMaskOf(const Collider& collider) const;
 
   // ---- Bodies and poses (physics_sync.cpp) ------------------------------------------------
   void ApplyKinematic(detail::BodyRecord& body);

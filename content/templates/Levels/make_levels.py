@@ -173,11 +173,18 @@ def mesh(kind, material, shadows=False):
     return {"type": "MeshRenderer", "fields": {"mesh": kind, "material": material, "castShadows": shadows}}
 
 
-def box(size=(1, 1, 1), center=(0, 0, 0), trigger=False):
+def box(size=(1, 1, 1), center=(0, 0, 0), trigger=False, exclude=()):
     fields = {"size": r3(size), "center": r3(center)}
     if trigger:
         fields = {"isTrigger": True, **fields}
+    if exclude:
+        fields["excludeLayers"] = list(exclude)
     return {"type": "BoxCollider", "fields": fields}
+
+
+# A person's bones: no trigger on the track takes anything from them (a hole acts on a person
+# through its volume), so the triggers that bones pass through leave them out.
+BONES = ("Ragdoll",)
 
 
 def copy(template, x, z, name=None, **extra):
@@ -373,7 +380,7 @@ def hole_block(theme, name, hx):
                         {"template": "templates/Track/Hole", "name": "Marks"},
                         obj("Hole", tag="Hole", position=(0, 0.52, 0),
                             components=[{"type": "Hole", "fields": {"type": "Hole"}},
-                                        box(size=(2.2, 1.2, 2.2), center=(0, 0.6, 0), trigger=True)])])
+                                        box(size=(2.2, 1.2, 2.2), center=(0, 0.6, 0), trigger=True, exclude=BONES)])])
     return block(name, "DEFAULT", floor + kerbs(theme) + verges(theme), extra=[pit])
 
 
@@ -602,7 +609,7 @@ def place_block(kind, clusters, rng, living, hole_x=None, keep_low=False):
 def spawner(path, rate, bursts, interval):
     """A spawner whose box (a trigger, so nothing rests on it) hangs over the lane."""
     return obj("Spawner", position=(0, 7, 0), components=[
-        box(size=(6, 1, 6), trigger=True),
+        box(size=(6, 1, 6), trigger=True, exclude=BONES),
         {"type": "RandomSpawner", "fields": {
             "_propTemplates": [PROPS + p for p in SPAWN_TEMPLATES],
             "_boxVolume": {"object": path, "component": "BoxCollider"},

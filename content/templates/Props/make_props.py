@@ -6,7 +6,7 @@ Every prop stands on its base at y = 0 (the floor's top), faces +z, and carries 
 a kinematic Rigidbody (asleep until the tornado or a heavier prop wakes it), one BoxCollider
 fitted around its visual parts, and a Prop with its size class (a Vehicle for the car, van, bus
 and truck). Mass doubles per size class. The person is the exception: a People with a trigger on
-its root and a ragdoll of kinematic bones under it (BONES).
+its root and a ragdoll of kinematic bones under it (BONES), on the layer "Ragdoll".
 The output is deterministic: run it after changing the tables below and diff the JSON.
 """
 
@@ -160,7 +160,9 @@ def person(name="Person", shirt="Red", trousers="Blue", comment="a passer-by"):
                   for i, (m, c, *rest) in enumerate(visuals)]
         # The body's trunk alone drops the person's shadow.
         cast_one_shadow(meshes, "Mesh" if bone == "Spine" else "none")
-        node = {"name": bone, "layer": "Prop", "position": list(position), "components": components,
+        # The bones' own layer: they collide as props do, but the triggers on the track (the
+        # tornado's range, holes, other people's volumes) have no use for them.
+        node = {"name": bone, "layer": "Ragdoll", "position": list(position), "components": components,
                 "children": meshes}
         nodes[bone] = node
         if parent:
@@ -177,9 +179,12 @@ def person(name="Person", shirt="Red", trousers="Blue", comment="a passer-by"):
         "name": name, "layer": "Prop",
         "components": [
             # The person's own collider: a trigger around the standing body that the tornado's
-            # range and the props' trigger rule meet; the bones carry the solid colliders.
+            # range and the props' trigger rule meet; the bones carry the solid colliders. It
+            # excludes the bones, its own and other people's: none of them carries a prop, so
+            # their overlaps would be reported for nothing, and a crowd's running bones would
+            # test every neighbour's volume each step.
             {"type": "CapsuleCollider", "fields": {"isTrigger": True, "radius": 0.3, "height": 1.7,
-                                                   "center": [0, 0.85, 0]}},
+                                                   "center": [0, 0.85, 0], "excludeLayers": ["Ragdoll"]}},
             animator,
             {"type": "CharacterController", "fields": {
                 "_ragdollParent": name + "/Pelvis",
@@ -416,7 +421,10 @@ def end_wall():
             "state": "END", "_wallStackParent": "EndBlock/Wall Foot", "_tornadoParent": "EndBlock/Tornado Stop",
             "_stackColors": STACK_COLOURS, "_defaultMaterial": mat("WallBlock"), "_config": CONFIG,
             "_blockTemplate": "templates/EndWall/WallBlock"}},
-        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [10.0, 8, 10.0], "center": [0, 4, 0]}}],
+        # The end block's volume, which the tornado's body enters; the spat people's bones in
+        # the heap under it are left out (it takes nothing from them).
+        {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [10.0, 8, 10.0], "center": [0, 4, 0],
+                                           "excludeLayers": ["Ragdoll"]}}],
         "children": [
             floor("Floor", 0, 10.0, material="assets/demo/TrackLight"),
             floor("Kerb L", -5.25, 0.5, y=-0.3, material="assets/demo/Kerb"),

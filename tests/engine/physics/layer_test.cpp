@@ -1,5 +1,6 @@
 // The layer matrix, layer changes at run time, and ignoring a pair of colliders.
 
+#include "engine/core/log.h"
 #include "tests/engine/physics/physics_fixture.h"
 
 namespace engine::testing {
@@ -9,11 +10,13 @@ using Names = std::vector<std::string>;
 
 constexpr int kProp = 8;
 constexpr int kGhost = 9;
+constexpr int kBone = 10;
 
 PhysicsSettings LayerSettings() {
   PhysicsSettings settings;
   settings.layerNames[kProp] = "Prop";
   settings.layerNames[kGhost] = "Ghost";
+  settings.layerNames[kBone] = "Bone";
   settings.SetLayerCollision(kGhost, 0, false);
   settings.SetLayerCollision(kGhost, kProp, false);
   return settings;
@@ -204,6 +207,64 @@ TEST_F(LayerTest, AnIgnoreAndAJointOnThePairDoNotDrift) {
   Seconds(0.5f);
   EXPECT_EQ(reports.contactNames, Names{"B"});
   EXPECT_GT(glm::length(a.transform().Position() - b.transform().Position()), 0.9f);
+}
+
+// A trigger and a shelf on the layer of props exclude the bones' layer, which the matrix lets
+// meet everything: a bone falls through both and lands on the floor, a prop is seen by the
+// trigger and lands on the shelf.
+TEST_F(LayerTest, AColliderMeetsNothingOnTheLayersItExcludes) {
+  Floor();
+  SceneObject& zone = Box("Zone", {0, 5, 0}, {6, 1, 6}, Kind::Static, true);
+  SceneObject& shelf = Box("Shelf", {0, 2, 0}, {6, 1, 6}, Kind::Static);
+  for (SceneObject* o : {&zone, &shelf}) {
+    o->SetLayer(kProp);
+    ColliderOn(*o).SetExcludeLayers({"Bone"});
+  }
+  SceneObject& prop = Box("Prop", {-1, 7, 0}, {1, 1, 1}, Kind::Dynamic);
+  SceneObject& bone = Box("Bone", {1, 7, 0}, {1, 1, 1}, Kind::Dynamic);
+  prop.SetLayer(kProp);
+  bone.SetLayer(kBone);
+  auto& zoneReports = Recorder(zone);
+  Seconds(3.0f);
+  EXPECT_EQ(zoneReports.triggers, Names{"Prop"});
+  EXPECT_NEAR(Y(prop), 3.0f, 0.02f);
+  EXPECT_NEAR(Y(bone), 0.5f, 0.02f);
+}
+
+// Members of one body on two layers: the trigger that excludes one layer meets the other
+// member only.
+TEST_F(LayerTest, AnExcludedLayerFiltersOneMemberOfABody) {
+  SceneObject& zone = Box("Zone", {0, 0, 0}, {4, 4, 4}, Kind::Static, true);
+  ColliderOn(zone).SetExcludeLayers({"Bone"});
+  SceneObject& body = Object("Body", {0, 6, 0});
+  body.AddComponent<Rigidbody>().SetIsKinematic(true);
+  Box("Limb", {0.3f, 6, 0}, {0.2f, 0.2f, 0.2f}, Kind::Static, false, &body.transform()).SetLayer(kBone);
+  Box("Hand", {-0.3f, 6, 0}, {0.2f, 0.2f, 0.2f}, Kind::Static, false, &body.transform()).SetLayer(kProp);
+  auto& reports = Recorder(zone);
+  Step(2);
+  for (float y : {4.0f, 2.0f, 0.5f, 0.0f}) {
+    body.transform().SetPosition({0, y, 0});
+    Step(1);
+  }
+  EXPECT_EQ(reports.triggers, Names{"Hand"});
+}
+
+// Set at run time, an exclusion separates a resting pair at the next step; a layer the project
+// lacks is named in an error and left out.
+TEST_F(LayerTest, ExcludedLayersChangeAtRunTimeAndUnknownNamesAreLogged) {
+  CaptureLog log;
+  Floor();
+  SceneObject& shelf = Box("Shelf", {0, 2, 0}, {6, 1, 6}, Kind::Static);
+  SceneObject& bone = Box("Bone", {0, 3, 0}, {1, 1, 1}, Kind::Dynamic);
+  bone.SetLayer(kBone);
+  Seconds(3.0f);
+  ASSERT_NEAR(Y(bone), 3.0f, 0.02f);
+  ColliderOn(shelf).SetExcludeLayers({"Nowhere", "Bone"});
+  EXPECT_EQ(log.Lines(LogLevel::Error),
+            std::vector<std::string>{"[PHYSICS] Shelf (BoxCollider) excludes the layer \"Nowhere\", which the project "
+                                     "does not define"});
+  Seconds(2.0f);
+  EXPECT_NEAR(Y(bone), 0.5f, 0.02f);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "engine/render/animation_controller.h"
 #include "game/core/configs.h"
 #include "game/props/character_controller.h"
+#include "game/props/end_block.h"
 #include "game/props/people.h"
 #include "game/props/tornado.h"
 #include "living_scene.h"
@@ -264,6 +265,32 @@ TEST(People, ASpatPersonLandsInItsStandingPoseAndFallsAsleep) {
   EXPECT_LT(person.Rigidbody()->Position().y, 2.0f);
   // Still in its standing pose at rest: one rigid shape, not a ragdoll.
   for (const Pose& pose : standing) EXPECT_LT(glm::length(pose.bone->LocalPosition() - pose.position), 1e-5f);
+}
+
+// A spat person's bones collide with what the heap rests on: one dropped onto a step of the
+// end wall stays on it, standing or faded to one body, and does not fall through to the ground.
+TEST(People, ASpatPersonLandsOnAStepOfTheWall) {
+  for (bool faded : {false, true}) {
+    SCOPED_TRACE(faded);
+    LivingScene scene;
+    auto& end = scene.Place<game::EndBlock>("templates/EndBlock", {0, 0, 30});
+    engine::SceneObject& step = end.SpawnStackBlock(nullptr, 1.0f);
+    step.transform().SetPosition({0, 3, 10});
+    People& person = scene.Place<People>("templates/Props/Person", {0, 0, 0});
+    scene.app.Frames(2);
+    if (faded) {
+      person.Controller().ToggleRagdoll(true, false);
+      person.PreFadeOut();
+      scene.app.Frames(1);
+    }
+    person.PrepareForSpit();
+    person.transform().SetPosition({0, 6, 10});
+    scene.app.Frames(2);
+    person.PostSpit();
+    scene.app.Frames(180);
+    const float top = 3.0f + 0.5f * step.transform().LocalScale().y;
+    EXPECT_GT(person.Rigidbody()->Position().y, top) << "fell through the step";
+  }
 }
 
 }  // namespace
