@@ -15,6 +15,7 @@
 #include "engine/physics/one_child_pair.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/touch_islands.h"
 #include "engine/physics/trigger_overlap.h"
 
 namespace engine {
@@ -242,7 +243,8 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
   dispatcher = std::make_unique<PairDispatcher>(configuration.get(), *this);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+  // Islands of touching bodies (see touch_islands.h).
+  world = std::make_unique<TouchIslandWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                     configuration.get());
   // Every body carries its own gravity (BT_DISABLE_WORLD_GRAVITY); the world's stays at zero.
   world->setGravity(btVector3(0, 0, 0));
