@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/capsule_box_pair.h"
 #include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/one_child_pair.h"
@@ -75,8 +76,8 @@ struct PairFilter final : btOverlapFilterCallback {
 // Skips the narrowphase of pairs that cannot act now or whose two colliders are ignored (asked
 // again for continuous collision, which sweeps past the pair cache); Bullet's own test follows
 // (both asleep, joined bodies). Gives a filtered pair of compound members an empty algorithm
-// (see physics_filter.cpp), a trigger pair an overlap test, and a pair with a compound of one
-// member on either side that member's own algorithm.
+// (see physics_filter.cpp), a trigger pair an overlap test, a pair with a compound of one
+// member on either side that member's own algorithm, and a capsule against a box its own.
 class PairDispatcher final : public btCollisionDispatcher {
  public:
   PairDispatcher(btCollisionConfiguration* configuration, PhysicsWorld::Impl& impl)
@@ -138,6 +139,8 @@ class PairDispatcher final : public btCollisionDispatcher {
         UsesOneChildPair(*a, *b)) {
       return NewOneChildPair(*this, poses_);
     }
+    // A capsule against a box, whole or as members (see capsule_box_pair.h).
+    if (type == BT_CONTACT_POINT_ALGORITHMS && UsesCapsuleBoxPair(*a, *b)) return NewCapsuleBoxPair(*this, shared, *a, *b);
     return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
   }
 
