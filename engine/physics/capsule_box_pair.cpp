@@ -112,8 +112,10 @@ class CapsuleBoxPair final : public btActivatingCollisionAlgorithm {
 
     const btScalar atStart = SignedDistance(start, h);
     const btScalar atEnd = SignedDistance(end, h);
-    Touch(start, h, radius, reach, boxPose, capsuleLeads, *result);
-    Touch(end, h, radius, reach, boxPose, capsuleLeads, *result);
+    // The nearer end touches; the farther one too when the capsule lies level with the face
+    // (a point under a raised end, against its joint, kept a bent forearm rocking).
+    if (atStart <= atEnd + kLevel) Touch(start, h, radius, reach, boxPose, capsuleLeads, *result);
+    if (atEnd <= atStart + kLevel) Touch(end, h, radius, reach, boxPose, capsuleLeads, *result);
     // No inner point comes nearer than both ends when the segment lies straight out from one
     // face (the distance is linear there: a limb lying on the floor or on a crate's top), nor
     // when every point of it is out of reach (the distance changes no faster than along the
@@ -172,6 +174,7 @@ class CapsuleBoxPair final : public btActivatingCollisionAlgorithm {
 
   static constexpr int kSearchSteps = 16;           // to the segment's length times 0.618^16: under 0.05 %
   static constexpr btScalar kDeeper = btScalar(1e-3);  // m
+  static constexpr btScalar kLevel = btScalar(5e-3);   // m: both ends this near count as level
 
   // The sphere of the capsule at `centre` (box space) against the box: one point when within
   // reach, on the box's surface with the normal from the box toward the capsule, or on the

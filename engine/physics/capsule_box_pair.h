@@ -4,10 +4,11 @@
 // expansion whenever the capsule's core segment reaches into the box, which a limb landing on a
 // crate or thrown into a car often does; one point a step, so that a limb lying on the floor
 // builds its two supporting points over several steps. This algorithm treats the capsule as
-// the spheres along its segment: the two end spheres, and the sphere at the segment's point
-// deepest in (or nearest to) the box when it lies deeper than both ends (a limb across an
-// edge). Each sphere within the contact distance gives one point, measured exactly against
-// the box: a limb lying flat gets both its points at once.
+// the spheres along its segment: the end sphere nearer the box (both when the two lie level
+// with it, within 5 mm), and the sphere at the segment's point deepest in (or nearest to) the
+// box when it lies deeper than both ends (a limb across an edge). Each sphere within the
+// contact distance gives one point, measured exactly against the box: a limb lying flat gets
+// both its points at once.
 
 class btCollisionAlgorithm;
 class btDispatcher;
