@@ -10,11 +10,13 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/capsule_box_pair.h"
 #include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/one_child_pair.h"
 #include "engine/physics/physics_world_impl.h"
 #include "engine/physics/rigidbody.h"
+#include "engine/physics/touch_islands.h"
 #include "engine/physics/trigger_overlap.h"
 
 namespace engine {
@@ -74,8 +76,8 @@ struct PairFilter final : btOverlapFilterCallback {
 // Skips the narrowphase of pairs that cannot act now or whose two colliders are ignored (asked
 // again for continuous collision, which sweeps past the pair cache); Bullet's own test follows
 // (both asleep, joined bodies). Gives a filtered pair of compound members an empty algorithm
-// (see physics_filter.cpp), a trigger pair an overlap test, and a pair with a compound of one
-// member on either side that member's own algorithm.
+// (see physics_filter.cpp), a trigger pair an overlap test, a pair with a compound of one
+// member on either side that member's own algorithm, and a capsule against a box its own.
 class PairDispatcher final : public btCollisionDispatcher {
  public:
   PairDispatcher(btCollisionConfiguration* configuration, PhysicsWorld::Impl& impl)
@@ -137,6 +139,8 @@ class PairDispatcher final : public btCollisionDispatcher {
         UsesOneChildPair(*a, *b)) {
       return NewOneChildPair(*this, poses_);
     }
+    // A capsule against a box, whole or as members (see capsule_box_pair.h).
+    if (type == BT_CONTACT_POINT_ALGORITHMS && UsesCapsuleBoxPair(*a, *b)) return NewCapsuleBoxPair(*this, shared, *a, *b);
     return btCollisionDispatcher::findAlgorithm(a, b, shared, type);
   }
 
@@ -242,7 +246,8 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
   dispatcher = std::make_unique<PairDispatcher>(configuration.get(), *this);
   broadphase = std::make_unique<btDbvtBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world = std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(),
+  // Islands of touching bodies (see touch_islands.h).
+  world = std::make_unique<TouchIslandWorld>(dispatcher.get(), broadphase.get(), solver.get(),
                                                     configuration.get());
   // Every body carries its own gravity (BT_DISABLE_WORLD_GRAVITY); the world's stays at zero.
   world->setGravity(btVector3(0, 0, 0));

@@ -163,6 +163,25 @@ TEST_F(BodyTest, AKinematicBodyAtRestLetsItsNeighboursSleep) {
   EXPECT_TRUE(Body(box).IsSleeping());
 }
 
+// A box at rest beside a ball that keeps spinning a hair's breadth away (their boxes overlap,
+// the shapes do not touch) sleeps on time; when the ball rolls into it, it wakes in the step
+// the contact is made and is pushed.
+TEST_F(BodyTest, ABodyAtRestSleepsBesideAMovingOneAndWakesWhenItIsReached) {
+  Floor();
+  SceneObject& box = Box("Box", {0, 0.5f, 0}, {1, 1, 1}, Kind::Dynamic);
+  SceneObject& ball = Sphere("Ball", {1.03f, 0.6f, 0}, 0.5f, Kind::Dynamic);
+  Body(ball).SetUseGravity(false);
+  Body(ball).SetAngularVelocity({0, 6, 0});
+  Seconds(3.0f);
+  ASSERT_FALSE(Body(ball).IsSleeping());
+  EXPECT_TRUE(Body(box).IsSleeping());
+  Body(ball).SetVelocity({-2, 0, 0});
+  for (int i = 0; i < 10 && Body(box).IsSleeping(); ++i) Step();
+  EXPECT_FALSE(Body(box).IsSleeping());
+  Seconds(0.2f);
+  EXPECT_LT(box.transform().Position().x, -0.05f);
+}
+
 PhysicsSettings ShortSleep() {
   PhysicsSettings settings;
   settings.sleepDelay = 0.5f;
