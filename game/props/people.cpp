@@ -46,11 +46,13 @@ void People::PrepareForSpit() {
   // The volume only tells untaken props that a person ran into them; on the wall it would
   // test itself against every prop of the heap around it, each step, for nothing.
   if (engine::Collider* volume = Collider(); volume != nullptr && volume->IsTrigger()) KeepOffOnWall(*volume);
-  // The forearms and shins stay off too: thin ends of limbs that the pelvis, spine, head and
-  // upper limbs hold off the step anyway, while in a heap of people every pair of them would
-  // be one more contact to test and solve.
-  for (engine::Collider* limb : Controller().RagdollParent().object().GetComponentsInChildren<engine::Collider>()) {
-    if (limb->object().Name().starts_with(kWallLimbPrefix)) KeepOffOnWall(*limb);
+  // The forearms and shins stay off too: thin ends of limbs that the spine, head and upper
+  // limbs hold off the step anyway, while in a heap of people every pair of them would be one
+  // more contact to test and solve. So does the root bone's own box (the pelvis): it lies
+  // between the spine and the thighs and within 2 cm of their outline, so they hold it up.
+  engine::SceneObject& root = Controller().RagdollParent().object();
+  for (engine::Collider* limb : root.GetComponentsInChildren<engine::Collider>()) {
+    if (&limb->object() == &root || limb->object().Name().starts_with(kWallLimbPrefix)) KeepOffOnWall(*limb);
   }
 }
 

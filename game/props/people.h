@@ -28,7 +28,8 @@ class People : public Prop {
   // The push a hitting prop gives the ragdoll root for one physics step (newtons per unit of
   // the prop's forward).
   static constexpr float kHitForce = 10.0f;
-  // Bones whose colliders a spat person leaves off on the wall (the forearms and shins).
+  // Bones whose colliders a spat person leaves off on the wall (the forearms and shins), with
+  // the root bone's own.
   static constexpr const char* kWallLimbPrefix = "Lower";
 
   static void Describe(engine::TypeBuilder<People>& type);
@@ -42,7 +43,7 @@ class People : public Prop {
   // Scare, then run.
   void Activate() override;
   // Prop's rule, then the ragdoll root back to the person's origin; the person's trigger
-  // volume turns off.
+  // volume, its root bone's collider and its kWallLimbPrefix bones' stay off on the wall.
   void PrepareForSpit() override;
   // The limbs' joints and bodies go.
   void PreFadeOut() override;

@@ -206,9 +206,13 @@ engine::Routine Prop::SettleOnWall() {
   const engine::Ref<engine::Rigidbody> body(Rigidbody());
   const float landing = body->Position().y;
   const int restSteps = static_cast<int>(std::lround(kRestTime / engine::Time::kFixedDeltaTime));
-  // The pose the body has kept since `still` steps ago.
+  auto* physics = engine().GetSystem<engine::PhysicsWorld>();
+  // The vertical speed gravity takes from a body in one step.
+  const float pull = physics != nullptr ? -physics->Gravity().y * engine::Time::kFixedDeltaTime : 0.0f;
+  // The pose and the vertical speed the body has kept since `still` steps ago.
   glm::vec3 anchor = body->Position();
   glm::quat anchorRotation = body->Rotation();
+  float anchorRise = body->Velocity().y;
   int still = 0;
   for (;;) {
     co_await engine::NextPhysicsStep();
@@ -223,13 +227,17 @@ engine::Routine Prop::SettleOnWall() {
     // to 0.4 m/s while it stays within a centimetre.
     const glm::quat turned = body->Rotation();
     const float turn = 2.0f * std::acos(std::min(1.0f, std::abs(glm::dot(turned, anchorRotation))));
+    const glm::vec3 velocity = body->Velocity();
     if (glm::length(now - anchor) < kRestDrift && turn < kRestTurn) {
-      if (++still < restSteps || glm::length(body->Velocity()) >= kRestSpeed) continue;
+      ++still;
+      const bool held = anchorRise - velocity.y < kHeldFraction * pull * static_cast<float>(still);
+      if (still < restSteps || !held || glm::length(velocity) >= kRestSpeed) continue;
       body->SetIsKinematic(true);
       co_return;
     }
     anchor = now;
     anchorRotation = turned;
+    anchorRise = velocity.y;
     still = 0;
   }
 }

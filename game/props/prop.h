@@ -108,25 +108,28 @@ class Prop : public CollectableObject {
   // The fade-out into the tornado's Top: one step per frame (the first inside the start call).
   engine::Routine FadeOut();
   // A landed prop that stays within kRestDrift of where it was and within kRestTurn of how it
-  // was turned for kRestTime on end, and then moves slower than kRestSpeed, turns kinematic
-  // where it lies; one that falls kFallLimit below its landing height (off the track) is
-  // deactivated. Ends early when something else makes the body kinematic.
+  // was turned for kRestTime on end, held up all the while, and then moves slower than
+  // kRestSpeed, turns kinematic where it lies; one that falls kFallLimit below its landing
+  // height (off the track) is deactivated. Ends early when something else makes the body
+  // kinematic.
   engine::Routine SettleOnWall();
 
   // A heap of props on the steps never stops by itself: solver jitter lets its bodies creep
   // and chatter where they are wedged, and one that moves keeps the whole touching heap
   // awake. These stop a prop at rest, never one that is sliding fast, falling or tumbling:
   // every step of the span is held to them, so a body passing back through its place (a
-  // bounce, a rock) does not count as resting, and a short span suffices; a prop pushed about
-  // in the heap, turning a little as newcomers land beside it, still stops (it kept wide
-  // heaps awake for 1 to 2 s each). The speed guards the air: a body in free flight that
-  // stayed within kRestDrift of where it was for kRestTime moves at kRestTime x g -
-  // sqrt(2 g kRestDrift) = 0.88 m/s or more at its end (it can have risen at most kRestDrift),
-  // faster than kRestSpeed, so it waits (the span goes on, and its speed only grows).
-  static constexpr float kRestTime = 0.2f;    // s
+  // bounce, a rock) does not count as resting; a prop pushed about in the heap, turning a
+  // little as newcomers land beside it, still stops. Held up: over the span the body lost less
+  // than kHeldFraction of the vertical speed gravity alone takes from it. A body at the top of
+  // a bounce or a toss keeps within kRestDrift for a moment but is in free fall and loses all
+  // of it; one lying on something loses none on the whole, however it chatters from step to
+  // step. With that guard the span can be short (the speed alone tells the top of an arc from
+  // rest only after 0.2 s), and a landed prop stays awake in the heap half as long.
+  static constexpr float kRestTime = 0.1f;    // s
   static constexpr float kRestDrift = 0.06f;  // m
   static constexpr float kRestSpeed = 0.6f;   // m/s, at the end of the span
   static constexpr float kRestTurn = 0.15f;   // rad
+  static constexpr float kHeldFraction = 0.5f;
   static constexpr float kFallLimit = 20.0f;  // m
 
   void Start() override;

@@ -200,11 +200,11 @@ TEST(People, ATakenPersonHangsWithoutGravityAndIsSpatOutAsOneBodyWithoutJoints) 
   person.transform().SetPosition({3, 1.2f, 0});
   scene.app.Frames(2);
   person.PostSpit();
-  // Landed, it collides with its pelvis, spine, head and upper limbs; the forearms, shins and
+  // Landed, it collides with its spine, head and upper limbs; the pelvis, forearms, shins and
   // volume stay off.
   for (engine::Collider* collider : colliders) {
     const std::string& name = collider->object().Name();
-    const bool off = collider == person.Collider() || name.starts_with("Lower");
+    const bool off = collider == person.Collider() || name == "Pelvis" || name.starts_with("Lower");
     EXPECT_EQ(collider->Enabled(), !off) << name;
   }
   scene.app.Frames(400);

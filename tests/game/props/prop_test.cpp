@@ -226,7 +226,7 @@ TEST_F(PropTest, APropOfNoLevelIsGoneAfterItsFadeOut) {
 // A spat prop comes down under physics and, once it lies still, stays where it lies (a heap
 // of them would otherwise creep and chatter for good); one with no ground under it is
 // deactivated once it has fallen 20 m. One tossed up is never stopped in the air, not even
-// where its rise and its fall pass the same height a rest span apart.
+// at the top of its arc, where it keeps within the rest drift for longer than a rest span.
 TEST_F(PropTest, ALandedPropStopsWhereItComesToRestAndOneFallingOffTheTrackGoes) {
   Instantiate("Floor", R"({"name": "Floor", "position": [0, -0.5, 0],
       "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]})");
@@ -238,8 +238,9 @@ TEST_F(PropTest, ALandedPropStopsWhereItComesToRestAndOneFallingOffTheTrackGoes)
     int restedBy;  // at rest by then
   };
   // The drop of 1.5 m takes 0.55 s (28 steps); the toss from the floor flies 0.6 s (30 steps)
-  // and passes 0.4 m up both at 0.2 s and 0.4 s. Each then rests within a span of 0.2 s and
-  // what the landing's rebound takes.
+  // and tops out 0.46 m up at 0.3 s, where for longer than a rest span it moves less than the
+  // rest drift and slower than the rest speed. Each then rests within a span of 0.1 s and what
+  // the landing's rebound takes.
   const Case cases[] = {{"Dropped", {0, 2.0f, 0}, 0.0f, 28, 50}, {"Tossed", {3, 0.5f, 0}, 3.0f, 30, 50}};
   std::vector<Prop*> props;
   for (const Case& c : cases) {
