@@ -92,6 +92,7 @@ Engine::~Engine() {
   for (auto& scene : scenes_) UnloadScene(*scene);
   UnloadScene(*survivors_);
   RunDeferredDestruction();
+  FreeRetired(retired_.size());
   for (auto& system : systems_) system->OnShutdown();
   // Systems go in reverse order of their adding.
   while (!systems_.empty()) systems_.pop_back();
@@ -434,7 +435,25 @@ void Engine::FinishDestroy(SceneObject& object) {
     o->MarkDead();
   }
   // Unlink and free.
-  SceneObject::UnlinkChild(object).reset();
+  std::unique_ptr<SceneObject> owned = SceneObject::UnlinkChild(object);
+  if (retiring_ && owned) Retire(std::move(owned));
+}
+
+void Engine::Retire(std::unique_ptr<SceneObject> root) {
+  // One entry per object, so that the freeing can stop anywhere: each object's children come
+  // after it, and the list is freed from its end, children first.
+  const size_t first = retired_.size();
+  retired_.push_back(std::move(root));
+  for (size_t i = first; i < retired_.size(); ++i) {
+    SceneObject& o = *retired_[i];
+    for (auto& child : o.children_) retired_.push_back(std::move(child));
+    o.children_.clear();
+  }
+}
+
+void Engine::FreeRetired(size_t maxObjects) {
+  for (size_t n = 0; n < maxObjects && !retired_.empty(); ++n) retired_.pop_back();
+  if (retired_.empty()) retired_.shrink_to_fit();
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -514,9 +533,12 @@ bool Engine::FillScene(Scene& scene) {
 }
 
 bool Engine::LoadScene(const std::string& name) {
+  FreeRetired(retired_.size());
   for (auto& system : systems_) system->OnScenesUnloading();
+  retiring_ = true;
   for (auto& scene : scenes_) UnloadScene(*scene);
   RunDeferredDestruction();
+  retiring_ = false;
   for (auto& system : systems_) system->OnScenesUnloaded();
   scenes_.clear();
   scenes_.push_back(std::make_unique<Scene>(*this, name));
@@ -581,6 +603,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
   routines_->ResumeEndOfFrame();
   for (auto& system : systems_) system->OnEndOfFrame();
   RunDeferredDestruction();
+  FreeRetired(kRetiredFreedPerFrame);
   RunSceneLoads();
   mainThread_.RunPending();
 }

@@ -183,6 +183,13 @@ class Engine {
   void DestroyComponentNow(Component& component);
   void FinishDestroy(SceneObject& object);
   void RunDeferredDestruction();
+  // The objects of unloaded scenes are dead once the load has destroyed them (every Ref tests
+  // false, nothing calls them, no system lists them), but their memory is freed over the next
+  // frames, kRetiredFreedPerFrame objects at the end of each, so that the frame of the load
+  // does not also pay for freeing the old scene. A later load frees what is left first.
+  static constexpr size_t kRetiredFreedPerFrame = 1500;
+  void Retire(std::unique_ptr<SceneObject> root);
+  void FreeRetired(size_t maxObjects);
   void RunSceneLoads();
   void UnloadScene(Scene& scene);
   bool FillScene(Scene& scene);
@@ -207,6 +214,8 @@ class Engine {
   std::unique_ptr<PhaseList> phases_[kPhaseCount];
   std::vector<Ref<SceneObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
+  std::vector<std::unique_ptr<SceneObject>> retired_;  // parents before their children
+  bool retiring_ = false;                               // during a scene load's unload
   bool quitRequested_ = false;
   bool shuttingDown_ = false;
   Engine* previousCurrent_ = nullptr;
