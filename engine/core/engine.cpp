@@ -440,20 +440,20 @@ void Engine::FinishDestroy(SceneObject& object) {
 }
 
 void Engine::Retire(std::unique_ptr<SceneObject> root) {
-  // One entry per object, so that the freeing can stop anywhere: each object's children come
-  // after it, and the list is freed from its end, children first.
-  const size_t first = retired_.size();
+  // One entry per object, so that the freeing can stop anywhere: children before their parent,
+  // siblings in order, which frees them in about the order a copy made them.
+  for (auto& child : root->children_) Retire(std::move(child));
+  root->children_.clear();
   retired_.push_back(std::move(root));
-  for (size_t i = first; i < retired_.size(); ++i) {
-    SceneObject& o = *retired_[i];
-    for (auto& child : o.children_) retired_.push_back(std::move(child));
-    o.children_.clear();
-  }
 }
 
 void Engine::FreeRetired(size_t maxObjects) {
-  for (size_t n = 0; n < maxObjects && !retired_.empty(); ++n) retired_.pop_back();
-  if (retired_.empty()) retired_.shrink_to_fit();
+  const size_t end = std::min(retired_.size(), retiredFreed_ + maxObjects);
+  for (; retiredFreed_ < end; ++retiredFreed_) retired_[retiredFreed_].reset();
+  if (retiredFreed_ == retired_.size()) {
+    retired_.clear();
+    retiredFreed_ = 0;
+  }
 }
 
 void Engine::DestroyComponentNow(Component& c) {

@@ -12,7 +12,8 @@
 //   6. LateUpdate calls, then systems' OnLateUpdate (the camera brain)
 //   7. systems' OnDraw
 //   8. routines waiting for the end of the frame
-//   9. deferred destruction, then pending scene loads
+//   9. deferred destruction, freeing some of what the last scene load unloaded, then pending
+//      scene loads
 //  10. work posted to the main-thread queue
 // Headless, a frame advances by exactly 1/60 s; the caller decides whether to sleep.
 
@@ -214,7 +215,8 @@ class Engine {
   std::unique_ptr<PhaseList> phases_[kPhaseCount];
   std::vector<Ref<SceneObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
-  std::vector<std::unique_ptr<SceneObject>> retired_;  // parents before their children
+  std::vector<std::unique_ptr<SceneObject>> retired_;  // children before their parent
+  size_t retiredFreed_ = 0;                             // retired_[0, retiredFreed_) are freed
   bool retiring_ = false;                               // during a scene load's unload
   bool quitRequested_ = false;
   bool shuttingDown_ = false;
