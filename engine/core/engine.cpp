@@ -92,6 +92,7 @@ Engine::~Engine() {
   for (auto& scene : scenes_) UnloadScene(*scene);
   UnloadScene(*survivors_);
   RunDeferredDestruction();
+  FreeRetired(retired_.size());
   for (auto& system : systems_) system->OnShutdown();
   // Systems go in reverse order of their adding.
   while (!systems_.empty()) systems_.pop_back();
@@ -434,7 +435,25 @@ void Engine::FinishDestroy(SceneObject& object) {
     o->MarkDead();
   }
   // Unlink and free.
-  SceneObject::UnlinkChild(object).reset();
+  std::unique_ptr<SceneObject> owned = SceneObject::UnlinkChild(object);
+  if (retiring_ && owned) Retire(std::move(owned));
+}
+
+void Engine::Retire(std::unique_ptr<SceneObject> root) {
+  // One entry per object, so that the freeing can stop anywhere: children before their parent,
+  // siblings in order, which frees them in about the order a copy made them.
+  for (auto& child : root->children_) Retire(std::move(child));
+  root->children_.clear();
+  retired_.push_back(std::move(root));
+}
+
+void Engine::FreeRetired(size_t maxObjects) {
+  const size_t end = std::min(retired_.size(), retiredFreed_ + maxObjects);
+  for (; retiredFreed_ < end; ++retiredFreed_) retired_[retiredFreed_].reset();
+  if (retiredFreed_ == retired_.size()) {
+    retired_.clear();
+    retiredFreed_ = 0;
+  }
 }
 
 void Engine::DestroyComponentNow(Component& c) {
@@ -514,9 +533,12 @@ bool Engine::FillScene(Scene& scene) {
 }
 
 bool Engine::LoadScene(const std::string& name) {
+  FreeRetired(retired_.size());
   for (auto& system : systems_) system->OnScenesUnloading();
+  retiring_ = true;
   for (auto& scene : scenes_) UnloadScene(*scene);
   RunDeferredDestruction();
+  retiring_ = false;
   for (auto& system : systems_) system->OnScenesUnloaded();
   scenes_.clear();
   scenes_.push_back(std::make_unique<Scene>(*this, name));
@@ -581,6 +603,7 @@ void Engine::RunFrame(double realDeltaSeconds) {
   routines_->ResumeEndOfFrame();
   for (auto& system : systems_) system->OnEndOfFrame();
   RunDeferredDestruction();
+  FreeRetired(kRetiredFreedPerFrame);
   RunSceneLoads();
   mainThread_.RunPending();
 }

@@ -12,7 +12,8 @@
 //   6. LateUpdate calls, then systems' OnLateUpdate (the camera brain)
 //   7. systems' OnDraw
 //   8. routines waiting for the end of the frame
-//   9. deferred destruction, then pending scene loads
+//   9. deferred destruction, freeing some of what the last scene load unloaded, then pending
+//      scene loads
 //  10. work posted to the main-thread queue
 // Headless, a frame advances by exactly 1/60 s; the caller decides whether to sleep.
 
@@ -183,6 +184,13 @@ class Engine {
   void DestroyComponentNow(Component& component);
   void FinishDestroy(SceneObject& object);
   void RunDeferredDestruction();
+  // The objects of unloaded scenes are dead once the load has destroyed them (every Ref tests
+  // false, nothing calls them, no system lists them), but their memory is freed over the next
+  // frames, kRetiredFreedPerFrame objects at the end of each, so that the frame of the load
+  // does not also pay for freeing the old scene. A later load frees what is left first.
+  static constexpr size_t kRetiredFreedPerFrame = 1500;
+  void Retire(std::unique_ptr<SceneObject> root);
+  void FreeRetired(size_t maxObjects);
   void RunSceneLoads();
   void UnloadScene(Scene& scene);
   bool FillScene(Scene& scene);
@@ -207,6 +215,9 @@ class Engine {
   std::unique_ptr<PhaseList> phases_[kPhaseCount];
   std::vector<Ref<SceneObject>> pendingDestroy_;
   std::vector<Ref<Component>> pendingComponentDestroy_;
+  std::vector<std::unique_ptr<SceneObject>> retired_;  // children before their parent
+  size_t retiredFreed_ = 0;                             // retired_[0, retiredFreed_) are freed
+  bool retiring_ = false;                               // during a scene load's unload
   bool quitRequested_ = false;
   bool shuttingDown_ = false;
   Engine* previousCurrent_ = nullptr;

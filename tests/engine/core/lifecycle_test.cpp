@@ -41,6 +41,14 @@ class Recorder : public Component {
 // Has no per-frame work at all.
 class Idle : public Component {};
 
+// Counts the instances alive in memory, whatever their lifecycle says.
+int gLiveCounted = 0;
+class Counted : public Component {
+ public:
+  Counted() { ++gLiveCounted; }
+  ~Counted() override { --gLiveCounted; }
+};
+
 class LifecycleTest : public ::testing::Test {
  protected:
   LifecycleTest() { gCalls = &calls; }
@@ -238,6 +246,72 @@ TEST_F(LifecycleTest, SceneLoadReplacesAllButSurvivors) {
   EXPECT_NE(engine.Find("Fresh-Main"), nullptr);
   EXPECT_EQ(engine.Find("Doomed"), nullptr);
   EXPECT_EQ(engine.ActiveScene().Name(), "Main");
+}
+
+// The old scene is dead at once when a load replaces it; its memory goes over the next frames,
+// and a later load, or the engine's end, frees whatever is left.
+TEST_F(LifecycleTest, UnloadedScenesAreDeadAtOnceAndFreedOverTheNextFrames) {
+  constexpr int kRows = 40;
+  constexpr int kPerRow = 100;  // a deep and a wide part: 4,040 objects in all
+  engine.SetSceneLoader([&](Engine& e, engine::Scene&) {
+    SceneObject& root = e.CreateObject("Level");
+    root.AddComponent<Counted>();
+    for (int r = 0; r < kRows; ++r) {
+      SceneObject& row = e.CreateObject("Row");
+      row.transform().SetParent(&root.transform());
+      row.AddComponent<Counted>();
+      for (int i = 0; i < kPerRow; ++i) {
+        SceneObject& prop = e.CreateObject("Prop");
+        prop.transform().SetParent(&row.transform());
+        prop.AddComponent<Counted>();
+      }
+    }
+    return true;
+  });
+  constexpr int kObjects = 1 + kRows * (1 + kPerRow);
+  ASSERT_TRUE(engine.LoadScene("Main"));
+  ASSERT_EQ(gLiveCounted, kObjects);
+  Ref<SceneObject> oldRoot(*engine.Find("Level"));
+  Ref<Counted> oldProp(*engine.Find("Prop")->GetComponent<Counted>());
+
+  auto op = engine.LoadSceneAsync("Main");
+  engine.RunFrame(0.0);
+  ASSERT_TRUE(op->IsDone());
+  EXPECT_FALSE(oldRoot);
+  EXPECT_FALSE(oldProp);
+  EXPECT_NE(engine.Find("Level"), nullptr);  // the new one
+  EXPECT_EQ(gLiveCounted, 2 * kObjects);     // the old ones wait to be freed
+
+  int frames = 0;
+  for (int last = gLiveCounted; gLiveCounted > kObjects; last = gLiveCounted) {
+    engine.RunFrame(0.0);
+    ++frames;
+    ASSERT_LT(gLiveCounted, last) << "a frame freed nothing";
+  }
+  EXPECT_EQ(gLiveCounted, kObjects);
+  EXPECT_GT(frames, 1);  // spread out, not all in the frame after the load
+
+  // A load right after another frees the rest of the first before it unloads.
+  engine.LoadScene("Main");
+  engine.RunFrame(0.0);
+  engine.LoadScene("Main");
+  EXPECT_EQ(gLiveCounted, 2 * kObjects);
+}
+
+TEST(SceneUnload, TheEngineFreesWhatAnUnloadLeft) {
+  {
+    Engine engine;
+    engine.SetSceneLoader([](Engine& e, engine::Scene&) {
+      SceneObject& root = e.CreateObject("Root");
+      for (int i = 0; i < 3000; ++i) e.CreateObject("Child").transform().SetParent(&root.transform());
+      for (auto* child : root.transform().Children()) child->object().AddComponent<Counted>();
+      return true;
+    });
+    ASSERT_TRUE(engine.LoadScene("Main"));
+    ASSERT_TRUE(engine.LoadScene("Main"));
+    EXPECT_EQ(gLiveCounted, 6000);
+  }
+  EXPECT_EQ(gLiveCounted, 0);
 }
 
 }  // namespace
