@@ -31,6 +31,7 @@ namespace game {
 class GameManager;
 class Hole;
 class Level;
+class Prop;
 }  // namespace game
 
 namespace app {
@@ -65,6 +66,8 @@ class SteeringBot : public engine::InputSource {
   void Steer(game::GameManager& manager, std::vector<engine::render::PlatformEvent>& out);
   glm::vec2 TornadoOnScreen(game::GameManager& manager) const;
   void CacheHoles(game::Level& level);
+  // Takes the level's props afresh when the level or its set of props has changed.
+  void CacheProps(game::Level& level);
 
   engine::Engine& engine_;
   BotReward reward_;
@@ -77,6 +80,9 @@ class SteeringBot : public engine::InputSource {
   engine::Ref<game::GameManager> manager_;
   engine::Ref<game::Level> holesOf_;
   std::vector<engine::Ref<game::Hole>> holes_;
+  engine::Ref<game::Level> propsOf_;
+  uint64_t propsStamp_ = 0;
+  std::vector<engine::Ref<game::Prop>> props_;  // the level's, less those gone or taken
   glm::vec2 popupSize_{0.0f};
   DialogWatch popup_;
   DialogWatch success_;

@@ -97,6 +97,10 @@ class AnimationController : public Component {
   Offset fadeFrom_;          // the motion when the state last changed
   float fadeLeft_ = 0.0f;    // seconds of fade still to go
   Offset applied_;           // the offset last put on the target
+  // A state without bob or shake holds one pose: once applied_ holds it (no fade left), Update
+  // has nothing to change until the state changes. The state and its lean when that was so.
+  const AnimationState* heldState_ = nullptr;
+  float heldLean_ = 0.0f;
   bool warnedNoTarget_ = false;
   std::vector<std::string> missingStates_;  // named by a transition or `next`, told once each
 };
