@@ -216,7 +216,10 @@ void SteeringBot::CacheProps(game::Level& level) {
   if (propsOf_.Get() == &level && propsStamp_ == props.Stamp()) return;
   propsOf_ = engine::Ref<game::Level>(level);
   propsStamp_ = props.Stamp();
-  props_.assign(props.begin(), props.end());
+  props_.clear();
+  for (const engine::Ref<game::Prop>& prop : props) {
+    if (prop) props_.push_back(WatchedProp{prop, engine::CachedPosition(prop->transform())});
+  }
 }
 
 void SteeringBot::Steer(game::GameManager& manager, std::vector<PlatformEvent>& out) {
@@ -242,18 +245,20 @@ void SteeringBot::Steer(game::GameManager& manager, std::vector<PlatformEvent>& 
   input.previousTarget = target_;
   // The level's props in its order. One that is gone or taken stays so: it leaves the copy.
   CacheProps(*level);
+  const float nearZ = at.z - 1.0f;
+  const float farZ = at.z + input.propLookahead;
   size_t kept = 0;
   for (size_t i = 0; i < props_.size(); ++i) {
-    game::Prop* prop = props_[i].Get();
+    game::Prop* prop = props_[i].prop.Get();
     if (prop == nullptr || prop->IsDestroyed()) continue;
     if (kept != i) props_[kept] = std::move(props_[i]);
-    ++kept;
+    WatchedProp& watched = props_[kept++];
     if (!prop->object().ActiveInHierarchy()) continue;
-    const glm::vec3 p = prop->transform().Position();
-    if (p.z < at.z - 1.0f || p.z > at.z + input.propLookahead || p.y < -0.5f) continue;
+    const glm::vec3& p = watched.at.Get();
+    if (p.z < nearZ || p.z > farZ || p.y < -0.5f) continue;
     input.props.push_back(SteeringProp{p.x, p.z, prop->Size()});
   }
-  props_.resize(kept);
+  props_.erase(props_.begin() + static_cast<std::ptrdiff_t>(kept), props_.end());
   for (const auto& hole : holes_) {
     if (!hole) continue;
     const auto* collider = hole->object().GetComponent<engine::Collider>();

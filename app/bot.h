@@ -19,6 +19,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/cached_position.h"
 #include "engine/core/ref.h"
 #include "engine/input/input_source.h"
 
@@ -82,7 +83,11 @@ class SteeringBot : public engine::InputSource {
   std::vector<engine::Ref<game::Hole>> holes_;
   engine::Ref<game::Level> propsOf_;
   uint64_t propsStamp_ = 0;
-  std::vector<engine::Ref<game::Prop>> props_;  // the level's, less those gone or taken
+  struct WatchedProp {
+    engine::Ref<game::Prop> prop;
+    engine::CachedPosition at;
+  };
+  std::vector<WatchedProp> props_;  // the level's, less those gone or taken
   glm::vec2 popupSize_{0.0f};
   DialogWatch popup_;
   DialogWatch success_;
