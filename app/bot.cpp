@@ -247,12 +247,14 @@ void SteeringBot::Steer(game::GameManager& manager, std::vector<PlatformEvent>& 
   CacheProps(*level);
   const float nearZ = at.z - 1.0f;
   const float farZ = at.z + input.propLookahead;
+  WatchedProp* const watchedProps = props_.data();
+  const size_t count = props_.size();
   size_t kept = 0;
-  for (size_t i = 0; i < props_.size(); ++i) {
-    game::Prop* prop = props_[i].prop.Get();
+  for (size_t i = 0; i < count; ++i) {
+    game::Prop* prop = watchedProps[i].prop.Get();
     if (prop == nullptr || prop->IsDestroyed()) continue;
-    if (kept != i) props_[kept] = std::move(props_[i]);
-    WatchedProp& watched = props_[kept++];
+    if (kept != i) watchedProps[kept] = std::move(watchedProps[i]);
+    WatchedProp& watched = watchedProps[kept++];
     if (!prop->object().ActiveInHierarchy()) continue;
     const glm::vec3& p = watched.at.Get();
     if (p.z < nearZ || p.z > farZ || p.y < -0.5f) continue;

@@ -76,7 +76,9 @@ void Level::Update() {
   // The waiting props in order; those activated (here or elsewhere) or dead leave the list
   // after the walk, so an Activate that throws leaves it whole.
   bool gone = false;
-  for (size_t i = 0; i < _waiting.size(); ++i) {
+  // Only an Activate can change the list meanwhile.
+  size_t count = _waiting.size();
+  for (size_t i = 0; i < count; ++i) {
     Waiting& waiting = _waiting[i];
     Prop* prop = waiting.prop.Get();
     if (prop == nullptr || prop->IsActivated()) {
@@ -86,6 +88,7 @@ void Level::Update() {
     if (waiting.at.Get().z - playerZ < distance) {
       prop->Activate();
       gone = true;
+      count = _waiting.size();
     }
   }
   if (gone) {
