@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <glm/vec3.hpp>
 
@@ -133,11 +134,15 @@ void SteeringBot::Poll(const engine::Time& /*time*/, std::vector<PlatformEvent>&
 
 bool SteeringBot::FindModalPress(glm::vec2& point) {
   // The consent popup, a root of its own, answered once its buttons are armed.
+  // The popup is looked for only while one exists: the walk over every root is most of what
+  // the bot costs in a frame otherwise.
   tavo::PrePermissionPopup* popup = nullptr;
-  for (const engine::Scene* scene : engine_.LoadedScenes()) {
-    for (const auto& root : scene->Roots()) {
-      if (!root->ActiveInHierarchy()) continue;
-      if (auto* found = root->GetComponent<tavo::PrePermissionPopup>()) popup = found;
+  if (tavo::PrePermissionPopup::WokenCount() > 0) {
+    for (const engine::Scene* scene : engine_.LoadedScenes()) {
+      for (const auto& root : scene->Roots()) {
+        if (!root->ActiveInHierarchy()) continue;
+        if (auto* found = root->GetComponent<tavo::PrePermissionPopup>()) popup = found;
+      }
     }
   }
   if (popup != nullptr && popup->yesButton() != nullptr) {
@@ -206,6 +211,17 @@ void SteeringBot::CacheHoles(game::Level& level) {
   for (game::Hole* hole : level.object().GetComponentsInChildren<game::Hole>()) holes_.emplace_back(*hole);
 }
 
+void SteeringBot::CacheProps(game::Level& level) {
+  const game::PropSet& props = level.props();
+  if (propsOf_.Get() == &level && propsStamp_ == props.Stamp()) return;
+  propsOf_ = engine::Ref<game::Level>(level);
+  propsStamp_ = props.Stamp();
+  props_.clear();
+  for (const engine::Ref<game::Prop>& prop : props) {
+    if (prop) props_.push_back(WatchedProp{prop, engine::CachedPosition(prop->transform())});
+  }
+}
+
 void SteeringBot::Steer(game::GameManager& manager, std::vector<PlatformEvent>& out) {
   game::Player& player = *manager.player;
   auto* controller = dynamic_cast<game::BasicController*>(player.controller.Get());
@@ -227,12 +243,24 @@ void SteeringBot::Steer(game::GameManager& manager, std::vector<PlatformEvent>& 
   input.holeLookahead = player.speedZ * 1.6f + 3.0f;
   input.crossingDistance = player.speedZ * 0.9f + 2.0f;
   input.previousTarget = target_;
-  for (const auto& prop : level->props()) {
-    if (!prop || prop->IsDestroyed() || !prop->object().ActiveInHierarchy()) continue;
-    const glm::vec3 p = prop->transform().Position();
-    if (p.z < at.z - 1.0f || p.z > at.z + input.propLookahead || p.y < -0.5f) continue;
+  // The level's props in its order. One that is gone or taken stays so: it leaves the copy.
+  CacheProps(*level);
+  const float nearZ = at.z - 1.0f;
+  const float farZ = at.z + input.propLookahead;
+  WatchedProp* const watchedProps = props_.data();
+  const size_t count = props_.size();
+  size_t kept = 0;
+  for (size_t i = 0; i < count; ++i) {
+    game::Prop* prop = watchedProps[i].prop.Get();
+    if (prop == nullptr || prop->IsDestroyed()) continue;
+    if (kept != i) watchedProps[kept] = std::move(watchedProps[i]);
+    WatchedProp& watched = watchedProps[kept++];
+    if (!prop->object().ActiveInHierarchy()) continue;
+    const glm::vec3& p = watched.at.Get();
+    if (p.z < nearZ || p.z > farZ || p.y < -0.5f) continue;
     input.props.push_back(SteeringProp{p.x, p.z, prop->Size()});
   }
+  props_.erase(props_.begin() + static_cast<std::ptrdiff_t>(kept), props_.end());
   for (const auto& hole : holes_) {
     if (!hole) continue;
     const auto* collider = hole->object().GetComponent<engine::Collider>();

@@ -19,6 +19,7 @@
 
 #include <glm/vec2.hpp>
 
+#include "engine/core/cached_position.h"
 #include "engine/core/ref.h"
 #include "engine/input/input_source.h"
 
@@ -31,6 +32,7 @@ namespace game {
 class GameManager;
 class Hole;
 class Level;
+class Prop;
 }  // namespace game
 
 namespace app {
@@ -65,6 +67,8 @@ class SteeringBot : public engine::InputSource {
   void Steer(game::GameManager& manager, std::vector<engine::render::PlatformEvent>& out);
   glm::vec2 TornadoOnScreen(game::GameManager& manager) const;
   void CacheHoles(game::Level& level);
+  // Takes the level's props afresh when the level or its set of props has changed.
+  void CacheProps(game::Level& level);
 
   engine::Engine& engine_;
   BotReward reward_;
@@ -77,6 +81,13 @@ class SteeringBot : public engine::InputSource {
   engine::Ref<game::GameManager> manager_;
   engine::Ref<game::Level> holesOf_;
   std::vector<engine::Ref<game::Hole>> holes_;
+  engine::Ref<game::Level> propsOf_;
+  uint64_t propsStamp_ = 0;
+  struct WatchedProp {
+    engine::Ref<game::Prop> prop;
+    engine::CachedPosition at;
+  };
+  std::vector<WatchedProp> props_;  // the level's, less those gone or taken
   glm::vec2 popupSize_{0.0f};
   DialogWatch popup_;
   DialogWatch success_;

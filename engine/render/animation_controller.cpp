@@ -102,6 +102,7 @@ void AnimationController::Enter(const std::string& state, bool fade) {
   }
   fadeFrom_ = applied_;
   fadeLeft_ = fade ? kStateFadeSeconds : 0.0f;
+  heldState_ = nullptr;
   current_ = state;
   stateTime_ = 0.0f;
 }
@@ -169,7 +170,16 @@ void AnimationController::Update() {
     }
     return;
   }
+  // A still state's pose is already on: its motion would be the same offset again (up to the
+  // sign of a zero), which Apply leaves alone.
+  if (state != nullptr && state == heldState_ && state->bob == 0.0f && state->shake == 0.0f &&
+      state->lean == heldLean_) {
+    return;
+  }
   Offset offset = MotionOf(state, stateTime_);
+  const bool still = state != nullptr && fadeLeft_ <= 0.0f && state->bob == 0.0f && state->shake == 0.0f &&
+                     std::isfinite(state->bobFrequency) && std::isfinite(state->shakeFrequency) &&
+                     std::isfinite(stateTime_);
   if (fadeLeft_ > 0.0f) {
     fadeLeft_ = std::max(fadeLeft_ - dt, 0.0f);
     const float f = 1.0f - fadeLeft_ / kStateFadeSeconds;
@@ -178,6 +188,10 @@ void AnimationController::Update() {
     offset.rotation = glm::slerp(fadeFrom_.rotation, offset.rotation, w);
   }
   Apply(offset);
+  if (still) {
+    heldState_ = state;
+    heldLean_ = state->lean;
+  }
 }
 
 }  // namespace engine

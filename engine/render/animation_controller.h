@@ -13,7 +13,8 @@
 // with a duration moves on to its `next` state when it has run that long. Switching states
 // fades the old motion into the new one over 0.15 s. The motion is an offset on the target's
 // local pose: each frame the last offset is taken off and the new one put on, so whatever else
-// moves the target is kept. A disabled controller (or one on an inactive object) leaves the
+// moves the target is kept. A state without bob or shake holds one pose: once it is on, the
+// target is not touched again until the state (or that state's lean) changes. A disabled controller (or one on an inactive object) leaves the
 // target where it last put it.
 //
 // Without a "target" the controller moves the object's first child; with no child it moves
@@ -97,6 +98,10 @@ class AnimationController : public Component {
   Offset fadeFrom_;          // the motion when the state last changed
   float fadeLeft_ = 0.0f;    // seconds of fade still to go
   Offset applied_;           // the offset last put on the target
+  // A state without bob or shake holds one pose: once applied_ holds it (no fade left), Update
+  // has nothing to change until the state changes. The state and its lean when that was so.
+  const AnimationState* heldState_ = nullptr;
+  float heldLean_ = 0.0f;
   bool warnedNoTarget_ = false;
   std::vector<std::string> missingStates_;  // named by a transition or `next`, told once each
 };

@@ -24,6 +24,8 @@ void Level::Describe(engine::TypeBuilder<Level>& type) {
   type.Field("TotalLevelLenght", &Level::TotalLevelLenght);
 }
 
+Level::Waiting::Waiting(Prop& p) : prop(p), at(p.transform()) {}
+
 void Level::init(LevelManager& _owner) {
   owner = engine::Ref<LevelManager>(_owner);
   _player = engine::Ref<engine::Transform>(GameManager::instance->player->transform());
@@ -32,7 +34,7 @@ void Level::init(LevelManager& _owner) {
   for (LevelBaseItem* item : object().GetComponentsInChildren<LevelBaseItem>()) {
     item->owner = engine::Ref<Level>(*this);
     if (auto* prop = dynamic_cast<Prop*>(item)) {
-      if (_props.Add(engine::Ref<Prop>(prop))) _waiting.emplace_back(prop);
+      if (_props.Add(engine::Ref<Prop>(prop))) _waiting.emplace_back(*prop);
       prop->Init();
     }
   }
@@ -47,7 +49,7 @@ void Level::init(LevelManager& _owner) {
 void Level::DisableBlock(Block& block) {
   bool removed = false;
   for (Prop* prop : block.object().GetComponentsInChildren<Prop>()) removed |= _props.Remove(engine::Ref<Prop>(prop));
-  if (removed) std::erase_if(_waiting, [&](const engine::Ref<Prop>& ref) { return !_props.Contains(ref); });
+  if (removed) std::erase_if(_waiting, [&](const Waiting& waiting) { return !_props.Contains(waiting.prop); });
   engine().Destroy(block.object());
 }
 
@@ -74,19 +76,26 @@ void Level::Update() {
   // The waiting props in order; those activated (here or elsewhere) or dead leave the list
   // after the walk, so an Activate that throws leaves it whole.
   bool gone = false;
-  for (size_t i = 0; i < _waiting.size(); ++i) {
-    Prop* prop = _waiting[i].Get();
+  // Only an Activate can change the list meanwhile.
+  size_t count = _waiting.size();
+  for (size_t i = 0; i < count; ++i) {
+    Waiting& waiting = _waiting[i];
+    Prop* prop = waiting.prop.Get();
     if (prop == nullptr || prop->IsActivated()) {
       gone = true;
       continue;
     }
-    if (prop->transform().Position().z - playerZ < distance) {
+    if (waiting.at.Get().z - playerZ < distance) {
       prop->Activate();
       gone = true;
+      count = _waiting.size();
     }
   }
   if (gone) {
-    std::erase_if(_waiting, [](const engine::Ref<Prop>& ref) { return ref.Get() == nullptr || ref->IsActivated(); });
+    std::erase_if(_waiting, [](const Waiting& waiting) {
+      const Prop* prop = waiting.prop.Get();
+      return prop == nullptr || prop->IsActivated();
+    });
   }
 }
 

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/content/type_builder_fwd.h"
+#include "engine/core/cached_position.h"
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "game/core/prop_set.h"
@@ -61,8 +62,14 @@ class Level : public engine::Component {
   std::vector<engine::Ref<Block>> _blocks;
   PropSet _props;
   // The props of _props not yet activated, in the same order: the frame's walk visits only
-  // these, and drops each one once it is activated.
-  std::vector<engine::Ref<Prop>> _waiting;
+  // these, and drops each one once it is activated. Most of them stand still until then, so
+  // each keeps its position, read again only when its transform has changed.
+  struct Waiting {
+    explicit Waiting(Prop& prop);
+    engine::Ref<Prop> prop;
+    engine::CachedPosition at;
+  };
+  std::vector<Waiting> _waiting;
   int32_t _propCount = 0;
   engine::Ref<engine::Transform> _player;
   // The frame of init; -1 before it. A level built inside a Start would otherwise walk its

@@ -7,6 +7,7 @@
 // lay is never mistaken for it.
 
 #include <cstddef>
+#include <cstdint>
 #include <list>
 #include <unordered_map>
 #include <vector>
@@ -23,8 +24,8 @@ class PropSet {
   // Copies rebuild the index over their own list.
   PropSet(const PropSet& other);
   PropSet& operator=(const PropSet& other);
-  PropSet(PropSet&&) noexcept = default;
-  PropSet& operator=(PropSet&&) noexcept = default;
+  PropSet(PropSet&& other) noexcept;
+  PropSet& operator=(PropSet&& other) noexcept;
 
   // False when the prop was already there (nothing changes).
   bool Add(const engine::Ref<Prop>& prop);
@@ -35,6 +36,11 @@ class PropSet {
   bool empty() const { return order_.empty(); }
   void clear();
 
+  // Changes whenever the entries may have changed (an add, a remove, a clear, an assignment),
+  // and is never the same for two sets: a walker that keeps its own copy of the entries knows
+  // from it when to take the copy again.
+  uint64_t Stamp() const { return stamp_; }
+
   // A copy of the entries, in insertion order: for walks that may change the set.
   std::vector<engine::Ref<Prop>> Snapshot() const;
   std::list<engine::Ref<Prop>>::const_iterator begin() const { return order_.begin(); }
@@ -43,6 +49,10 @@ class PropSet {
  private:
   std::list<engine::Ref<Prop>> order_;
   std::unordered_map<engine::Ref<Prop>, std::list<engine::Ref<Prop>>::iterator> index_;
+  uint64_t stamp_ = NextStamp();
+
+  static uint64_t NextStamp() { return ++lastStamp_; }
+  static inline uint64_t lastStamp_ = 0;
 };
 
 }  // namespace game

@@ -31,7 +31,15 @@ void PrePermissionPopup::Describe(engine::TypeBuilder<PrePermissionPopup>& type)
       .Field("_backdrop", &PrePermissionPopup::_backdrop);
 }
 
+PrePermissionPopup::~PrePermissionPopup() {
+  if (*_counted) --wokenCount_;
+}
+
 void PrePermissionPopup::Awake() {
+  if (!*_counted) {
+    *_counted = true;
+    ++wokenCount_;
+  }
   if (engine::ui::Graphic* backdrop = _backdrop.Get()) _backdropAlpha = backdrop->color().a;
 }
 

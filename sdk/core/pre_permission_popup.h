@@ -19,6 +19,7 @@
 #include "engine/core/component.h"
 #include "engine/core/ref.h"
 #include "engine/core/routine.h"
+#include "engine/core/runtime_state.h"
 #include "engine/tween/animation_curve.h"
 
 namespace engine {
@@ -55,6 +56,12 @@ class PrePermissionPopup : public engine::Component {
   void OnEnable() override;
   void OnDestroy() override;
 
+  ~PrePermissionPopup() override;
+
+  // How many popups have woken (Awake) and are not yet freed. A popup in a scene has woken, so
+  // while this is 0 no scene holds one: a search of the scenes for one can be skipped.
+  static int WokenCount() { return wokenCount_; }
+
   engine::ui::Button* noButton() const { return _noButton.Get(); }
   engine::ui::Button* yesButton() const { return _yesButton.Get(); }
 
@@ -77,6 +84,9 @@ class PrePermissionPopup : public engine::Component {
   float _animDuration = 0.0f;
   engine::Ref<engine::ui::Graphic> _backdrop;  // dims the screen behind the panel; may be null
   float _backdropAlpha = 1.0f;  // the template's, reached when the panel is at full scale
+  engine::RuntimeState<bool> _counted;  // this popup is in wokenCount_
+
+  static inline int wokenCount_ = 0;
 };
 
 }  // namespace tavo

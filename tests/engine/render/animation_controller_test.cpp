@@ -6,6 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/quaternion.hpp>
 
 #include "content_fixture.h"
 #include "engine/core/engine.h"
@@ -170,6 +173,44 @@ TEST_F(AnimationControllerTest, AStillStateNeverTouchesTheTarget) {
   animator.SetTrigger("Scare");
   Frames(10);
   EXPECT_NE(visual.transform().WorldVersion(), still);
+}
+
+// A still state reached through a fade ends on its own pose and then holds it untouched; a
+// change to its lean (or bob) made meanwhile still shows.
+TEST_F(AnimationControllerTest, AStillLeanReachedThroughAFadeIsHeldAndFollowsItsState) {
+  AnimationState moving;
+  moving.name = "Idle";
+  moving.bob = 0.2f;
+  moving.bobFrequency = 3.0f;
+  AnimationState leaning;
+  leaning.name = "Lean";
+  leaning.lean = 20.0f;
+  AnimationTransition settle;
+  settle.trigger = "Settle";
+  settle.to = "Lean";
+  animator.states = {moving, leaning};
+  animator.transitions = {settle};
+  Frames(10);
+  animator.SetTrigger("Settle");
+  Frames(12);  // the 0.15 s fade and more
+  const glm::quat leaned = glm::angleAxis(glm::radians(20.0f), glm::vec3(1, 0, 0));
+  auto expectPose = [&](const glm::quat& rotation, float y, const char* when) {
+    const Transform& t = visual.transform();
+    EXPECT_NEAR(t.LocalPosition().y, y, 1e-5f) << when;
+    EXPECT_GT(std::abs(glm::dot(t.LocalRotation(), rotation)), 1.0f - 1e-6f) << when;
+  };
+  expectPose(leaned, 0.0f, "after the fade");
+  const uint64_t held = visual.transform().WorldVersion();
+  Frames(30);
+  EXPECT_EQ(visual.transform().WorldVersion(), held) << "a held pose is not written again";
+
+  animator.states[1].lean = -10.0f;
+  Frames(1);
+  expectPose(glm::angleAxis(glm::radians(-10.0f), glm::vec3(1, 0, 0)), 0.0f, "the new lean");
+  animator.states[1].bob = 0.1f;
+  animator.states[1].bobFrequency = 1.0f;
+  Frames(10);
+  EXPECT_GT(visual.transform().LocalPosition().y, 0.0f) << "a bob given to the state moves it again";
 }
 
 }  // namespace

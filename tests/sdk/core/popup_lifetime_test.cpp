@@ -41,18 +41,21 @@ class PopupLossTest : public PopupLifetimeTest, public ::testing::WithParamInter
 
 TEST_P(PopupLossTest, ACopyDestroyedBeforeItAnswersFinishesTheModuleAndRestoresTheTimeScale) {
   const Loss& loss = GetParam();
+  const int woken = tavo::PrePermissionPopup::WokenCount();
   Launch();
   engine().time().SetTimeScale(0.5f);
   int initialized = 0;
   Consent().AddInitialized([&] { ++initialized; });
   Frames(loss.framesBefore);
   ASSERT_NE(Consent().prePermissionPopup(), nullptr);
+  EXPECT_EQ(tavo::PrePermissionPopup::WokenCount(), woken + 1) << "the copy in the scene counts";
   if (loss.pressYesFirst) {
     Press(*Consent().prePermissionPopup()->yesButton());
     Frames(2);  // part of the closing animation
   }
   engine().Destroy(Consent().prePermissionPopup()->object());  // e.g. a scene load
   Frames(70);  // past the opening delay, whenever the copy went
+  EXPECT_EQ(tavo::PrePermissionPopup::WokenCount(), woken) << "a freed copy no longer counts";
 
   EXPECT_EQ(initialized, 1);
   EXPECT_TRUE(Consent().Finalized());
