@@ -29,7 +29,8 @@
 // when a pair begins hear of it.
 //
 // Sleep: dynamic bodies sleep after resting PhysicsSettings::sleepDelay (2 s unless the project
-// sets it; Rigidbody::SetSleepThreshold says how still is resting). Kinematic bodies
+// sets it; Rigidbody::SetSleepThreshold says how still is resting; the bones of a ragdoll may
+// tremble in place, see touch_islands.h). Kinematic bodies
 // and static colliders are awake only while they move and for one step after, so that resting
 // ones neither wake their neighbours nor cost a thing; moving one wakes it.
 

@@ -88,7 +88,8 @@ class Rigidbody : public Component {
   // Zeroes the velocity along newly frozen axes.
   void SetConstraints(RigidbodyConstraints constraints);
   // Speed (m/s) below which a resting body falls asleep after the world's sleep delay
-  // (PhysicsSettings::sleepDelay, 2 s by default; angular speed: 1.25 times this, in rad/s); 0 keeps it awake. Default 0.8 m/s.
+  // (PhysicsSettings::sleepDelay, 2 s by default; angular speed: 1.25 times this, in rad/s, and 5 times
+  // that for a bone of a joint group, see touch_islands.h); 0 keeps it awake. Default 0.8 m/s.
   float SleepThreshold() const { return sleepThreshold_; }
   void SetSleepThreshold(float speed);
 

@@ -169,6 +169,31 @@ TEST(People, AKnockedPersonOnFlatGroundFallsAsleepWithinSeconds) {
   ExpectBones(person, false, true);
 }
 
+// Whichever way a knocked person falls, it comes to rest within seconds with its limbs as the
+// fall left them, although a forearm then trembles about its long axis against the ground now
+// and then: the whole ragdoll falls asleep, and never while it falls.
+TEST(People, AKnockedPersonFallsAsleepWhicheverWayItFalls) {
+  for (float yaw : {0.0f, 45.0f, 90.0f, 135.0f, 180.0f, 225.0f, 270.0f, 315.0f}) {
+    SCOPED_TRACE(yaw);
+    LivingScene scene;
+    People& person = scene.Place<People>("templates/Props/Person", {0, 0, 0}, yaw);
+    engine::SceneObject& hitter = scene.Copy("templates/Props/Crate", {0, 0, -5});
+    scene.app.Frames(2);
+    person.AfterCollision(engine::Collision{}, *hitter.GetComponent<game::Prop>());
+    const auto bodies = Bodies(person);
+    ASSERT_EQ(bodies.size(), 11u);
+    auto allAsleep = [&] {
+      return std::all_of(bodies.begin(), bodies.end(), [](engine::Rigidbody* b) { return b->IsSleeping(); });
+    };
+    int frames = 0;
+    for (; frames < 6 * 60 && !allAsleep(); ++frames) scene.app.Frames(1);
+    for (engine::Rigidbody* body : bodies) EXPECT_TRUE(body->IsSleeping()) << body->object().Name() << " after 6 s";
+    EXPECT_GT(frames, 90) << "asleep while it fell";
+    EXPECT_LT(person.Rigidbody()->Position().y, 0.5f);  // lying, not standing
+    EXPECT_GT(person.Rigidbody()->Position().y, 0.0f);
+  }
+}
+
 TEST(People, ATakenPersonHangsWithoutGravityAndIsSpatOutAsOneBodyWithoutJoints) {
   LivingScene scene;
   auto& tornado = scene.Place<game::Tornado>("templates/Test/Tornado", {0, 0.5f, -1.5f});
