@@ -24,6 +24,14 @@ void TransformChanges::Add(Transform& transform) {
   listed_.push_back(&transform);
 }
 
+bool TransformChanges::Listed(const Transform& transform) const {
+  return transform.watcher_ == this && transform.listedAt_ >= 0;
+}
+
+void TransformChanges::Drop(Transform& transform) {
+  if (transform.watcher_ == this) Forget(transform);
+}
+
 void TransformChanges::Forget(Transform& transform) {
   if (transform.listedAt_ < 0) return;
   listed_[static_cast<size_t>(transform.listedAt_)] = nullptr;

@@ -29,6 +29,9 @@ class TransformChanges {
 
   // Lists a watched transform as changed (once until the next take): one to look at again.
   void Add(Transform& transform);
+  bool Listed(const Transform& transform) const;
+  // Takes a listed transform off the list: for a system that took in its change another way.
+  void Drop(Transform& transform);
   bool Empty() const { return listed_.empty(); }
   // Moves the listed transforms into `out` (cleared first) in the order they were listed; the
   // list starts afresh.

@@ -548,6 +548,26 @@ void PhysicsWorld::Impl::WriteBackPoses() {
       if (c->transform == &t) c->syncedVersion = body->syncedVersion;
     }
   }
+  // A transform whose records are all in step now needs no visit at the next sync (most of
+  // the written ones; not one that also carries a trigger riding on the body, say).
+  for (BodyRecord* body : written) {
+    Transform& t = *body->transform;
+    if (!changes.Listed(t)) continue;
+    const auto it = transformUsers.find(&t);
+    if (it != transformUsers.end() && InStep(it->second, t.WorldVersion())) changes.Drop(t);
+  }
+}
+
+bool PhysicsWorld::Impl::InStep(const TransformUsers& users, uint64_t version) {
+  // As the sync would find them: nothing to do, and nothing to list as unsynced.
+  for (const BodyRecord* b : users.bodies) {
+    if (b->syncedVersion != version || b->hasMovePosition || b->hasMoveRotation || !b->world.inWorld) return false;
+  }
+  for (const ColliderRecord* c : users.colliders) {
+    if (c->syncedVersion != version || c->shapeDirty || c->attachDirty) return false;
+    if (c->standalone == nullptr && (c->body == nullptr || !c->body->world.inWorld)) return false;
+  }
+  return true;
 }
 
 void PhysicsWorld::Impl::BeforeTick(float dt) {

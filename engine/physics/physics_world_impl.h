@@ -394,6 +394,8 @@ struct PhysicsWorld::Impl {
     std::vector<detail::ColliderRecord*> colliders;
   };
   std::unordered_map<const Transform*, TransformUsers> transformUsers;
+  // True when a sync would find nothing to do for any of these records at this version.
+  static bool InStep(const TransformUsers& users, uint64_t version);
   TransformChanges changes;
   std::vector<detail::BodyRecord*> moving;  // bodies with a MovePosition or MoveRotation to apply
   std::vector<Transform*> changedScratch;   // scratch for SyncChanged, as the next three
