@@ -452,7 +452,9 @@ void PhysicsWorld::Impl::QueueMove(BodyRecord& body) {
 
 void PhysicsWorld::Impl::WatchTransform(BodyRecord& body) {
   changes.Watch(*body.transform);
-  transformUsers[body.transform].bodies.push_back(&body);
+  // Map entries stay where they are while they exist; this one does while the body is on it.
+  body.users = &transformUsers[body.transform];
+  body.users->bodies.push_back(&body);
   MarkUnsynced(body);
 }
 
@@ -464,6 +466,7 @@ void PhysicsWorld::Impl::WatchTransform(ColliderRecord& collider) {
 
 void PhysicsWorld::Impl::UnwatchTransform(BodyRecord& body) {
   UnlistUnsynced(body);
+  body.users = nullptr;
   changes.Unwatch(*body.transform);
   const auto it = transformUsers.find(body.transform);
   if (it == transformUsers.end()) return;
@@ -484,6 +487,7 @@ void PhysicsWorld::Impl::UnwatchTransform(ColliderRecord& collider) {
 void PhysicsWorld::Impl::UnwatchAll() {
   for (auto& body : bodies) changes.Unwatch(*body->transform);
   for (auto& collider : colliders) changes.Unwatch(*collider->transform);
+  for (auto& body : bodies) body->users = nullptr;
   transformUsers.clear();
   moving.clear();
   for (BodyRecord* body : unsyncedBodies) body->unsyncedAt = -1;
@@ -552,9 +556,7 @@ void PhysicsWorld::Impl::WriteBackPoses() {
   // the written ones; not one that also carries a trigger riding on the body, say).
   for (BodyRecord* body : written) {
     Transform& t = *body->transform;
-    if (!changes.Listed(t)) continue;
-    const auto it = transformUsers.find(&t);
-    if (it != transformUsers.end() && InStep(it->second, t.WorldVersion())) changes.Drop(t);
+    if (changes.Listed(t) && body->users != nullptr && InStep(*body->users, t.WorldVersion())) changes.Drop(t);
   }
 }
 

@@ -107,11 +107,18 @@ struct SharedShape {
   int users = 0;
 };
 
+// The records on one watched transform (Impl::transformUsers).
+struct TransformUsers {
+  std::vector<BodyRecord*> bodies;
+  std::vector<ColliderRecord*> colliders;
+};
+
 struct BodyRecord {
   BodyRecord();
   ~BodyRecord();
   Rigidbody* component = nullptr;
   Transform* transform = nullptr;  // the component's, cached for the per-step loops
+  TransformUsers* users = nullptr;  // of the transform, while it is watched
   WorldObject world;
   // Declared before the body so that the body goes first.
   std::unique_ptr<btCompoundShape> compound;
@@ -389,10 +396,7 @@ struct PhysicsWorld::Impl {
   std::vector<size_t> depthStarts;  // the same: where each depth starts in the sorted order
   std::vector<btCollisionObject*> resized;   // objects whose shape changed size in place
   // The records of each watched transform, and the transforms changed since the last sync.
-  struct TransformUsers {
-    std::vector<detail::BodyRecord*> bodies;
-    std::vector<detail::ColliderRecord*> colliders;
-  };
+  using TransformUsers = detail::TransformUsers;
   std::unordered_map<const Transform*, TransformUsers> transformUsers;
   // True when a sync would find nothing to do for any of these records at this version.
   static bool InStep(const TransformUsers& users, uint64_t version);
