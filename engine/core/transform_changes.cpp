@@ -22,6 +22,7 @@ void TransformChanges::Add(Transform& transform) {
   if (transform.watcher_ != this || transform.listedAt_ >= 0) return;
   transform.listedAt_ = static_cast<int32_t>(listed_.size());
   listed_.push_back(&transform);
+  ++live_;
 }
 
 bool TransformChanges::Listed(const Transform& transform) const {
@@ -36,6 +37,7 @@ void TransformChanges::Forget(Transform& transform) {
   if (transform.listedAt_ < 0) return;
   listed_[static_cast<size_t>(transform.listedAt_)] = nullptr;
   transform.listedAt_ = -1;
+  --live_;
 }
 
 void TransformChanges::Take(std::vector<Transform*>& out) {
@@ -46,6 +48,7 @@ void TransformChanges::Take(std::vector<Transform*>& out) {
     out.push_back(t);
   }
   listed_.clear();
+  live_ = 0;
 }
 
 }  // namespace engine
