@@ -216,13 +216,13 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& body) {
       // Swept: Bullet infers the velocity from the move and pushes what is in the way.
       const btVector3 motion = ToBullet(p) - r.getWorldTransform().getOrigin();
       r.setWorldTransform(ToBullet(p, q));
+      KeepAwake(body.world);
       // A running person's bone: its box leads the run (see leading_box.h).
       if ((r.getUserIndex() & kBitJointed) != 0) {
         UpdateLeadingBox(*world, r, motion);
       } else {
         world->updateSingleAabb(&r);
       }
-      KeepAwake(body.world);
     } else {
       TeleportBody(body, p, q);
     }
@@ -314,6 +314,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     RebuildBodyShape(body);
     return;
   }
+  // A direct shape lies on the body's own origin, the offset worked out below is nil: only a
+  // new size changes it.
+  if (c.directShape) return;
   const Transform& bt = *body.transform;
   const glm::quat inverseBody = glm::inverse(bt.Rotation());
   const glm::vec3 localPosition = inverseBody * (position - bt.Position());
