@@ -22,12 +22,22 @@ void TransformChanges::Add(Transform& transform) {
   if (transform.watcher_ != this || transform.listedAt_ >= 0) return;
   transform.listedAt_ = static_cast<int32_t>(listed_.size());
   listed_.push_back(&transform);
+  ++live_;
+}
+
+bool TransformChanges::Listed(const Transform& transform) const {
+  return transform.watcher_ == this && transform.listedAt_ >= 0;
+}
+
+void TransformChanges::Drop(Transform& transform) {
+  if (transform.watcher_ == this) Forget(transform);
 }
 
 void TransformChanges::Forget(Transform& transform) {
   if (transform.listedAt_ < 0) return;
   listed_[static_cast<size_t>(transform.listedAt_)] = nullptr;
   transform.listedAt_ = -1;
+  --live_;
 }
 
 void TransformChanges::Take(std::vector<Transform*>& out) {
@@ -38,6 +48,7 @@ void TransformChanges::Take(std::vector<Transform*>& out) {
     out.push_back(t);
   }
   listed_.clear();
+  live_ = 0;
 }
 
 }  // namespace engine

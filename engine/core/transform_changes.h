@@ -29,7 +29,10 @@ class TransformChanges {
 
   // Lists a watched transform as changed (once until the next take): one to look at again.
   void Add(Transform& transform);
-  bool Empty() const { return listed_.empty(); }
+  bool Listed(const Transform& transform) const;
+  // Takes a listed transform off the list: for a system that took in its change another way.
+  void Drop(Transform& transform);
+  bool Empty() const { return live_ == 0; }
   // Moves the listed transforms into `out` (cleared first) in the order they were listed; the
   // list starts afresh.
   void Take(std::vector<Transform*>& out);
@@ -39,6 +42,7 @@ class TransformChanges {
   void Forget(Transform& transform);  // a listed transform goes: its entry is cleared
 
   std::vector<Transform*> listed_;  // null where a listed transform went
+  size_t live_ = 0;                  // entries of listed_ that are not null
   size_t watched_ = 0;               // transforms watched
 };
 

@@ -105,6 +105,7 @@ void Collider::ShapeChanged() {
   if (bound_->record == nullptr) return;
   bound_->record->shapeDirty = true;
   if (bound_->record->body != nullptr && bound_->record->standalone == nullptr) bound_->record->body->shapeDirty = true;
+  bound_->world->impl_->MarkUnsynced(*bound_->record);
   bound_->world->impl_->structureDirty = true;
 }
 

@@ -27,9 +27,12 @@ void UpdateLeadingBox(btCollisionWorld& world, btCollisionObject& object, const 
     world.updateSingleAabb(&object);
     return;
   }
-  // Inside its leaf the box is passed as it is (the broadphase then only notes the object as
-  // moving, which keeps it among the moving proxies); outside, the new leaf reaches ahead.
-  if (!proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi))) {
+  // Inside its leaf in the tree of moving boxes, the box changes nothing there; the step's own
+  // box update of the awake object notes it as moving, as a call here would. Outside, the new
+  // leaf reaches ahead.
+  const bool inside = proxy->leaf->volume.Contain(btDbvtVolume::FromMM(lo, hi));
+  if (inside && proxy->stage != btDbvtBroadphase::STAGECOUNT && object.isActive()) return;
+  if (!inside) {
     for (int axis = 0; axis < 3; ++axis) {
       const btScalar lead = motion[axis] * kMoveLeadSteps;
       if (lead > 0) {

@@ -612,15 +612,22 @@ void PhysicsWorld::Impl::RefreshFilter(WorldObject& object) {
 void PhysicsWorld::Impl::FlushStructure() {
   if (Released() || !structureDirty) return;
   structureDirty = false;
+  // What changes here leaves records to sync whose transforms may not have changed.
   for (size_t i = 0; i < colliders.size(); ++i) {
-    if (colliders[i]->attachDirty) ResolveAttachment(*colliders[i]);
+    if (!colliders[i]->attachDirty) continue;
+    ResolveAttachment(*colliders[i]);
+    MarkUnsynced(*colliders[i]);
   }
   for (auto& body : bodies) {
     if (body->shapeDirty) RebuildBodyShape(*body);
   }
   retiredShapes.clear();
   for (auto& body : bodies) {
-    if (!body->world.inWorld) AddToWorld(body->world);
+    if (body->world.inWorld) continue;
+    AddToWorld(body->world);
+    MarkUnsynced(*body);
+    for (ColliderRecord* c : body->solids) MarkUnsynced(*c);
+    for (ColliderRecord* c : body->triggers) MarkUnsynced(*c);
   }
   for (auto& c : colliders) {
     if (c->standalone != nullptr && !c->world.inWorld) AddToWorld(c->world);

@@ -216,13 +216,13 @@ void PhysicsWorld::Impl::SyncBody(BodyRecord& body) {
       // Swept: Bullet infers the velocity from the move and pushes what is in the way.
       const btVector3 motion = ToBullet(p) - r.getWorldTransform().getOrigin();
       r.setWorldTransform(ToBullet(p, q));
+      KeepAwake(body.world);
       // A running person's bone: its box leads the run (see leading_box.h).
       if ((r.getUserIndex() & kBitJointed) != 0) {
         UpdateLeadingBox(*world, r, motion);
       } else {
         world->updateSingleAabb(&r);
       }
-      KeepAwake(body.world);
     } else {
       TeleportBody(body, p, q);
     }
@@ -314,6 +314,9 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
     RebuildBodyShape(body);
     return;
   }
+  // A direct shape lies on the body's own origin, the offset worked out below is nil: only a
+  // new size changes it.
+  if (c.directShape) return;
   const Transform& bt = *body.transform;
   const glm::quat inverseBody = glm::inverse(bt.Rotation());
   const glm::vec3 localPosition = inverseBody * (position - bt.Position());
@@ -340,56 +343,58 @@ void PhysicsWorld::Impl::SyncCollider(ColliderRecord& c) {
   }
 }
 
-void PhysicsWorld::Impl::SyncPoses(bool all) {
-  if (Released()) return;
-  if (!all) {
-    SyncChanged();
-    return;
-  }
-  // Everything is looked at: what was listed before the walk is covered by it. What the walk
-  // itself lists (a moved body's descendants) stays for the next sync.
-  changes.Take(changedScratch);
-  moving.clear();
-  // Most records and transforms are cold and unchanged: this walk waits on memory, not on
-  // work, so the transform a few records ahead is fetched while this one is checked.
-  constexpr size_t kAhead = 8;
-  for (size_t i = 0; i < bodies.size(); ++i) {
-    if (i + kAhead < bodies.size()) __builtin_prefetch(bodies[i + kAhead]->transform);
-    if (i + 2 * kAhead < bodies.size()) __builtin_prefetch(bodies[i + 2 * kAhead].get());
-    BodyRecord& body = *bodies[i];
-    if (body.world.inWorld) SyncBody(body);
-  }
-  for (size_t i = 0; i < colliders.size(); ++i) {
-    if (i + kAhead < colliders.size()) __builtin_prefetch(colliders[i + kAhead]->transform);
-    if (i + 2 * kAhead < colliders.size()) __builtin_prefetch(colliders[i + 2 * kAhead].get());
-    ColliderRecord& c = *colliders[i];
-    if (c.attachDirty || c.directShape) continue;
-    if (c.standalone != nullptr || (c.body != nullptr && c.body->world.inWorld)) SyncCollider(c);
-  }
+namespace {
+
+template <typename Record>
+void List(std::vector<Record*>& list, Record& record) {
+  if (record.unsyncedAt >= 0) return;
+  record.unsyncedAt = static_cast<int>(list.size());
+  list.push_back(&record);
 }
 
-// The full walk's work on the records whose transforms changed and the bodies with a move, in
-// the full walk's order (bodies, then colliders, each by index). Without a structural change
-// since the last full walk, every other record would find nothing to do there: its transform
-// is as it was synced, and nothing brings a record into the world or out of an attachment
-// change without one.
-void PhysicsWorld::Impl::SyncChanged() {
+template <typename Record>
+void Unlist(std::vector<Record*>& list, Record& record) {
+  if (record.unsyncedAt < 0) return;
+  Record* moved = list.back();
+  list[static_cast<size_t>(record.unsyncedAt)] = moved;
+  moved->unsyncedAt = record.unsyncedAt;
+  list.pop_back();
+  record.unsyncedAt = -1;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::MarkUnsynced(BodyRecord& body) { List(unsyncedBodies, body); }
+void PhysicsWorld::Impl::MarkUnsynced(ColliderRecord& collider) { List(unsyncedColliders, collider); }
+void PhysicsWorld::Impl::UnlistUnsynced(BodyRecord& body) { Unlist(unsyncedBodies, body); }
+void PhysicsWorld::Impl::UnlistUnsynced(ColliderRecord& collider) { Unlist(unsyncedColliders, collider); }
+
+// The work of a walk over every record (bodies, then colliders, each by index), done on the
+// records that can have any: those of transforms changed since the last sync, the bodies with
+// a move and, after a structural change, the records listed as unsynced. Every other record
+// would find nothing to do there: its transform is as it was synced, and whatever else puts a
+// record out of step with its transform (entering the world, an attachment or shape change, a
+// sync that passed it over) lists it as unsynced.
+void PhysicsWorld::Impl::SyncPoses(bool restructured) {
+  if (Released()) return;
   auto byIndex = [](const auto* a, const auto* b) { return a->index > b->index; };  // a min-heap
   bodyQueue.clear();
   colliderQueue.clear();
   relist.clear();
-  auto take = [&](bool bodiesToo, int after) {
+  auto queueBody = [&](BodyRecord* b) {
+    bodyQueue.push_back(b);
+    std::push_heap(bodyQueue.begin(), bodyQueue.end(), byIndex);
+  };
+  auto take = [&](int after) {
     changes.Take(changedScratch);
     for (Transform* t : changedScratch) {
       const auto it = transformUsers.find(t);
       if (it == transformUsers.end()) continue;
       for (ColliderRecord* c : it->second.colliders) colliderQueue.push_back(c);
-      if (!bodiesToo) continue;
       bool later = true;
       for (BodyRecord* b : it->second.bodies) {
         if (b->index > after) {
-          bodyQueue.push_back(b);
-          std::push_heap(bodyQueue.begin(), bodyQueue.end(), byIndex);
+          queueBody(b);
         } else {
           later = false;
         }
@@ -398,12 +403,21 @@ void PhysicsWorld::Impl::SyncChanged() {
       if (!later) relist.push_back(t);
     }
   };
-  take(true, -1);
-  for (BodyRecord* b : moving) {
-    bodyQueue.push_back(b);
-    std::push_heap(bodyQueue.begin(), bodyQueue.end(), byIndex);
-  }
+  take(-1);
+  for (BodyRecord* b : moving) queueBody(b);
   moving.clear();
+  if (restructured) {
+    for (BodyRecord* b : unsyncedBodies) {
+      b->unsyncedAt = -1;
+      queueBody(b);
+    }
+    unsyncedBodies.clear();
+    for (ColliderRecord* c : unsyncedColliders) {
+      c->unsyncedAt = -1;
+      colliderQueue.push_back(c);
+    }
+    unsyncedColliders.clear();
+  }
   int last = -1;
   while (!bodyQueue.empty()) {
     std::pop_heap(bodyQueue.begin(), bodyQueue.end(), byIndex);
@@ -411,10 +425,13 @@ void PhysicsWorld::Impl::SyncChanged() {
     bodyQueue.pop_back();
     if (body.index == last) continue;
     last = body.index;
-    if (!body.world.inWorld) continue;
+    if (!body.world.inWorld) {
+      MarkUnsynced(body);
+      continue;
+    }
     SyncBody(body);
     // A move writes the body's transform: its descendants changed within this walk.
-    if (!changes.Empty()) take(true, last);
+    if (!changes.Empty()) take(last);
   }
   for (Transform* t : relist) changes.Add(*t);
   std::sort(colliderQueue.begin(), colliderQueue.end(), [](const ColliderRecord* a, const ColliderRecord* b) {
@@ -422,8 +439,12 @@ void PhysicsWorld::Impl::SyncChanged() {
   });
   colliderQueue.erase(std::unique(colliderQueue.begin(), colliderQueue.end()), colliderQueue.end());
   for (ColliderRecord* c : colliderQueue) {
-    if (c->attachDirty || c->directShape) continue;
-    if (c->standalone != nullptr || (c->body != nullptr && c->body->world.inWorld)) SyncCollider(*c);
+    if (c->attachDirty || (c->standalone == nullptr && (c->body == nullptr || !c->body->world.inWorld))) {
+      MarkUnsynced(*c);
+      continue;
+    }
+    // A body's direct shape syncs with the body (SyncBody).
+    if (!c->directShape) SyncCollider(*c);
   }
 }
 
@@ -434,15 +455,21 @@ void PhysicsWorld::Impl::QueueMove(BodyRecord& body) {
 
 void PhysicsWorld::Impl::WatchTransform(BodyRecord& body) {
   changes.Watch(*body.transform);
-  transformUsers[body.transform].bodies.push_back(&body);
+  // Map entries stay where they are while they exist; this one does while the body is on it.
+  body.users = &transformUsers[body.transform];
+  body.users->bodies.push_back(&body);
+  MarkUnsynced(body);
 }
 
 void PhysicsWorld::Impl::WatchTransform(ColliderRecord& collider) {
   changes.Watch(*collider.transform);
   transformUsers[collider.transform].colliders.push_back(&collider);
+  MarkUnsynced(collider);
 }
 
 void PhysicsWorld::Impl::UnwatchTransform(BodyRecord& body) {
+  UnlistUnsynced(body);
+  body.users = nullptr;
   changes.Unwatch(*body.transform);
   const auto it = transformUsers.find(body.transform);
   if (it == transformUsers.end()) return;
@@ -452,6 +479,7 @@ void PhysicsWorld::Impl::UnwatchTransform(BodyRecord& body) {
 }
 
 void PhysicsWorld::Impl::UnwatchTransform(ColliderRecord& collider) {
+  UnlistUnsynced(collider);
   changes.Unwatch(*collider.transform);
   const auto it = transformUsers.find(collider.transform);
   if (it == transformUsers.end()) return;
@@ -462,8 +490,13 @@ void PhysicsWorld::Impl::UnwatchTransform(ColliderRecord& collider) {
 void PhysicsWorld::Impl::UnwatchAll() {
   for (auto& body : bodies) changes.Unwatch(*body->transform);
   for (auto& collider : colliders) changes.Unwatch(*collider->transform);
+  for (auto& body : bodies) body->users = nullptr;
   transformUsers.clear();
   moving.clear();
+  for (BodyRecord* body : unsyncedBodies) body->unsyncedAt = -1;
+  for (ColliderRecord* collider : unsyncedColliders) collider->unsyncedAt = -1;
+  unsyncedBodies.clear();
+  unsyncedColliders.clear();
 }
 
 void PhysicsWorld::Impl::MarkResized(btCollisionObject& object) {
@@ -522,6 +555,24 @@ void PhysicsWorld::Impl::WriteBackPoses() {
       if (c->transform == &t) c->syncedVersion = body->syncedVersion;
     }
   }
+  // A transform whose records are all in step now needs no visit at the next sync (most of
+  // the written ones; not one that also carries a trigger riding on the body, say).
+  for (BodyRecord* body : written) {
+    Transform& t = *body->transform;
+    if (changes.Listed(t) && body->users != nullptr && InStep(*body->users, t.WorldVersion())) changes.Drop(t);
+  }
+}
+
+bool PhysicsWorld::Impl::InStep(const TransformUsers& users, uint64_t version) {
+  // As the sync would find them: nothing to do, and nothing to list as unsynced.
+  for (const BodyRecord* b : users.bodies) {
+    if (b->syncedVersion != version || b->hasMovePosition || b->hasMoveRotation || !b->world.inWorld) return false;
+  }
+  for (const ColliderRecord* c : users.colliders) {
+    if (c->syncedVersion != version || c->shapeDirty || c->attachDirty) return false;
+    if (c->standalone == nullptr && (c->body == nullptr || !c->body->world.inWorld)) return false;
+  }
+  return true;
 }
 
 void PhysicsWorld::Impl::BeforeTick(float dt) {

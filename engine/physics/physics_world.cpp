@@ -294,7 +294,7 @@ void PhysicsWorld::Impl::ReleaseBullet() {
 }
 
 void PhysicsWorld::Impl::Prepare() {
-  // After a structural change every record is looked at; otherwise only what changed.
+  // After a structural change the records it left unsynced are looked at too.
   const bool restructured = structureDirty;
   FlushStructure();
   SyncPoses(restructured);

@@ -107,11 +107,18 @@ struct SharedShape {
   int users = 0;
 };
 
+// The records on one watched transform (Impl::transformUsers).
+struct TransformUsers {
+  std::vector<BodyRecord*> bodies;
+  std::vector<ColliderRecord*> colliders;
+};
+
 struct BodyRecord {
   BodyRecord();
   ~BodyRecord();
   Rigidbody* component = nullptr;
   Transform* transform = nullptr;  // the component's, cached for the per-step loops
+  TransformUsers* users = nullptr;  // of the transform, while it is watched
   WorldObject world;
   // Declared before the body so that the body goes first.
   std::unique_ptr<btCompoundShape> compound;
@@ -140,6 +147,7 @@ struct BodyRecord {
   bool activeAtStep = false;
   float drag = 0.0f;  // the component's drags, mirrored for BeforeTick
   float angularDrag = 0.0f;
+  int unsyncedAt = -1;  // in Impl::unsyncedBodies, -1 when not listed
 };
 
 struct ColliderRecord {
@@ -164,6 +172,7 @@ struct ColliderRecord {
   bool shapeDirty = true;
   bool teleportNext = true;
   bool badShapeLogged = false;
+  int unsyncedAt = -1;  // in Impl::unsyncedColliders, -1 when not listed
 };
 
 struct JointRecord {
@@ -322,10 +331,17 @@ struct PhysicsWorld::Impl {
   void ApplySleepThreshold(detail::BodyRecord& body);
   void ApplyMass(detail::BodyRecord& body);
   void UpdateMass(detail::BodyRecord& body);  // the mass changed: new inertia from the shape
-  // Brings Bullet up to the transforms. `all` walks every record (after structural changes);
-  // otherwise only the records of transforms changed since the last sync, and moved bodies.
-  void SyncPoses(bool all);
-  void SyncChanged();
+  // Brings Bullet up to the transforms: the records of transforms changed since the last sync
+  // and moved bodies; after structural changes (`restructured`) also the records listed as
+  // unsynced (see MarkUnsynced).
+  void SyncPoses(bool restructured);
+  // Lists a record that may be out of step with its transform while its transform is not
+  // listed as changed: new, entering the world, reattached, reshaped, or passed over by a sync
+  // because it was not ready for one. The next sync after a structural change looks at it.
+  void MarkUnsynced(detail::BodyRecord& body);
+  void MarkUnsynced(detail::ColliderRecord& collider);
+  void UnlistUnsynced(detail::BodyRecord& body);
+  void UnlistUnsynced(detail::ColliderRecord& collider);
   // Records follow their transforms' changes (TransformChanges) while registered.
   void WatchTransform(detail::BodyRecord& body);
   void WatchTransform(detail::ColliderRecord& collider);
@@ -380,17 +396,18 @@ struct PhysicsWorld::Impl {
   std::vector<size_t> depthStarts;  // the same: where each depth starts in the sorted order
   std::vector<btCollisionObject*> resized;   // objects whose shape changed size in place
   // The records of each watched transform, and the transforms changed since the last sync.
-  struct TransformUsers {
-    std::vector<detail::BodyRecord*> bodies;
-    std::vector<detail::ColliderRecord*> colliders;
-  };
+  using TransformUsers = detail::TransformUsers;
   std::unordered_map<const Transform*, TransformUsers> transformUsers;
+  // True when a sync would find nothing to do for any of these records at this version.
+  static bool InStep(const TransformUsers& users, uint64_t version);
   TransformChanges changes;
   std::vector<detail::BodyRecord*> moving;  // bodies with a MovePosition or MoveRotation to apply
   std::vector<Transform*> changedScratch;   // scratch for SyncChanged, as the next three
   std::vector<detail::BodyRecord*> bodyQueue;
   std::vector<detail::ColliderRecord*> colliderQueue;
   std::vector<Transform*> relist;
+  std::vector<detail::BodyRecord*> unsyncedBodies;  // see MarkUnsynced
+  std::vector<detail::ColliderRecord*> unsyncedColliders;
   bool structureDirty = true;
   uint32_t nextObjectId = 1;
   uint32_t nextBodySerial = 1;

@@ -133,6 +133,14 @@ TEST(TransformChangesTest, AWatchedTransformIsListedOnceWithTheWatchedBelowAMove
   EXPECT_NEAR(leaf.Position().y, 1.0f, 1e-6f);
   leaf.SetPosition({0, 0, 0});  // cleaned and moved again: listed again
   EXPECT_EQ(Names(changes), (std::vector<std::string>{"Leaf"}));
+  leaf.Position();
+  leaf.SetPosition({0, 1, 0});
+  changes.Drop(leaf);  // its change taken in some other way
+  EXPECT_FALSE(changes.Listed(leaf));
+  EXPECT_TRUE(changes.Empty());
+  leaf.Position();
+  leaf.SetPosition({0, 2, 0});
+  EXPECT_EQ(Names(changes), (std::vector<std::string>{"Leaf"})) << "the next change lists it again";
 
   changes.Unwatch(other);
   other.SetPosition({1, 1, 1});

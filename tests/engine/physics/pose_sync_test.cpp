@@ -1,5 +1,6 @@
-// Poses from the transforms to Bullet: between structural changes a step syncs only the
-// transforms that changed, which must still take in every way game code moves a collider.
+// Poses from the transforms to Bullet: a step syncs only the transforms that changed and the
+// records a structural change left out of step, which must still take in every way game code
+// moves or reshapes a collider.
 
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -68,6 +69,67 @@ TEST_F(PoseSyncTest, APlatformMovedByGameCodeBetweenStepsCatchesTheBall) {
     }
     for (SceneObject* o : {&grand, &ball, &bumper, &dropped, newcomer}) {
       if (o != nullptr) engine.Destroy(*o);
+    }
+    Step(1);
+  }
+}
+
+// The same catch, where what brings the platform under the ball is a structural change in the
+// step before the ball lands: the platform's own transform does not change in that step, or
+// changes while its collider or body is out of the world.
+TEST_F(PoseSyncTest, APlatformAStructuralChangeBringsUnderTheBallCatchesIt) {
+  enum class Change { Widened, ReattachedBody, ReenabledCollider, ReparentedUnderAMovedBody };
+  const struct {
+    const char* name;
+    Change change;
+  } cases[] = {
+      {"a static platform beside the ball widened to reach under it", Change::Widened},
+      {"its kinematic body disabled, moved and enabled again", Change::ReattachedBody},
+      {"its collider disabled, moved and enabled again", Change::ReenabledCollider},
+      {"a static platform re-parented under a kinematic body that moves it in the same frame",
+       Change::ReparentedUnderAMovedBody},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool widened = c.change == Change::Widened;
+    const Kind kind = c.change == Change::ReattachedBody ? Kind::Kinematic : Kind::Static;
+    SceneObject& platform = Box("Platform", widened ? glm::vec3(3, -0.1f, 0) : glm::vec3(50, -0.1f, 0),
+                                {2, 0.2f, 2}, kind);
+    if (kind == Kind::Kinematic) Body(platform).SetUseGravity(false);
+    SceneObject& carrier = Object("Carrier", {50, 0, 0});
+    if (c.change == Change::ReparentedUnderAMovedBody) {
+      carrier.AddComponent<Rigidbody>().SetIsKinematic(true);
+      Body(carrier).SetUseGravity(false);
+    }
+    SceneObject& ball = Sphere("Ball", {0, 3, 0}, 0.25f, Kind::Dynamic);
+    Step(3);  // everything registered, nothing structural pending
+    switch (c.change) {
+      case Change::Widened:
+        platform.GetComponent<BoxCollider>()->SetSize({8, 0.2f, 2});
+        break;
+      case Change::ReattachedBody:
+        Body(platform).SetEnabled(false);
+        Step(1);
+        platform.transform().SetPosition({0, -0.1f, 0});
+        Step(1);
+        Body(platform).SetEnabled(true);
+        break;
+      case Change::ReenabledCollider:
+        ColliderOn(platform).SetEnabled(false);
+        Step(1);
+        platform.transform().SetPosition({0, -0.1f, 0});
+        Step(1);
+        ColliderOn(platform).SetEnabled(true);
+        break;
+      case Change::ReparentedUnderAMovedBody:
+        platform.transform().SetParent(&carrier.transform());
+        Body(carrier).MovePosition({0, 0, 0});
+        break;
+    }
+    Seconds(2.0f);
+    EXPECT_NEAR(Y(ball), 0.25f, 0.05f) << "the ball rests on the platform";
+    for (SceneObject* o : {&platform, &carrier, &ball}) {
+      if (c.change != Change::ReparentedUnderAMovedBody || o != &platform) engine.Destroy(*o);
     }
     Step(1);
   }
