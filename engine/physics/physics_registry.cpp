@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <unordered_set>
 
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
@@ -560,6 +561,10 @@ void PhysicsWorld::Impl::BeginSceneUnload() {
   // Everything on the awake list is about to leave the world as well.
   for (WorldObject* object : awake) object->inAwakeList = false;
   awake.clear();
+  btAlignedObjectArray<btRigidBody*>& bulletMoving = world->getNonStaticRigidBodies();
+  unloadMoving.clear();
+  for (int i = 0; i < bulletMoving.size(); ++i) unloadMoving.push_back(bulletMoving[i]);
+  bulletMoving.resize(0);
   unloadDroppedAll = true;
 }
 
@@ -567,6 +572,7 @@ void PhysicsWorld::Impl::EndSceneUnload() {
   if (unloadDepth == 0 || --unloadDepth > 0) return;
   const bool dropped = unloadDroppedAll;
   unloadDroppedAll = false;
+  if (dropped && !Released()) RestoreMovingBodies();
   if (!dropped || Released() || worldObjects == 0) return;
   // Something left the unloaded scenes for the survivors' scene during the unload and stayed in
   // the world: it pairs again with whatever its box overlaps, and wakes to find its contacts.
@@ -577,6 +583,21 @@ void PhysicsWorld::Impl::EndSceneUnload() {
   };
   for (auto& body : bodies) restore(body->world);
   for (auto& collider : colliders) restore(collider->world);
+}
+
+void PhysicsWorld::Impl::RestoreMovingBodies() {
+  std::vector<btRigidBody*> saved = std::move(unloadMoving);
+  unloadMoving.clear();
+  if (worldObjects == 0) return;
+  // Only pointers to bodies still in the world are followed: the others may be freed.
+  std::unordered_set<const btRigidBody*> stayed;
+  for (const auto& body : bodies) {
+    if (body->world.inWorld) stayed.insert(body->rigid.get());
+  }
+  btAlignedObjectArray<btRigidBody*>& bulletMoving = world->getNonStaticRigidBodies();
+  for (btRigidBody* rigid : saved) {
+    if (stayed.count(rigid) != 0) bulletMoving.push_back(rigid);
+  }
 }
 
 void PhysicsWorld::Impl::RefreshFilter(WorldObject& object) {

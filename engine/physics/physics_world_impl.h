@@ -243,10 +243,13 @@ struct PhysicsWorld::Impl {
   void UnregisterJoint(detail::JointRecord& joint);
 
   // A whole-scene unload (Engine::LoadScene) as one batch: when every object in the world goes
-  // with the unloaded scenes, all pairs are dropped in one pass first, so that each removal does
-  // not walk the pair cache again. Nested calls count as one batch.
+  // with the unloaded scenes, all pairs are dropped in one pass first and Bullet's list of
+  // moving bodies is emptied, so that each removal walks neither the pair cache nor that list
+  // again. Nested calls count as one batch.
   void BeginSceneUnload();
   void EndSceneUnload();
+  // Puts back into Bullet's list of moving bodies those of unloadMoving still in the world.
+  void RestoreMovingBodies();
 
   // Makes structural changes take effect: attachments, shapes, new objects, filters, joints.
   void FlushStructure();
@@ -409,6 +412,9 @@ struct PhysicsWorld::Impl {
 
   int unloadDepth = 0;            // BeginSceneUnload calls not yet ended
   bool unloadDroppedAll = false;  // the current unload dropped every pair up front
+  // Bullet's list of moving bodies, taken out of the world for an unload that drops everything
+  // (Bullet would search it for each body that leaves); what stays is put back at its end.
+  std::vector<btRigidBody*> unloadMoving;
 };
 
 }  // namespace engine

@@ -113,6 +113,9 @@ TEST_F(SceneUnloadTest, ObjectsSavedDuringTheUnloadKeepTouching) {
   Step(50);
   EXPECT_NEAR(Y(crate), 0.5f, 0.03f) << "it rests on the floor, not through it";
   EXPECT_EQ(reports.collisions.size(), 1u) << "still the same touch";
+  Body(crate).SetVelocity({0, 5, 0});
+  Step(10);
+  EXPECT_GT(Y(crate), 1.0f) << "it is still simulated: thrown up, it rises";
 }
 
 }  // namespace
