@@ -280,7 +280,7 @@ void PhysicsWorld::Impl::MarkCollidersBelow(SceneObject& root) {
   root.VisitHierarchy(
       [](SceneObject& o) {
         for (auto& component : o.Components()) {
-          if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->bound_->record) {
+          if (auto* collider = ComponentCast<Collider>(component.get()); collider && collider->bound_->record) {
             collider->bound_->record->attachDirty = true;
           }
         }
