@@ -526,6 +526,19 @@ void PhysicsWorld::Impl::AddToWorld(WorldObject& object) {
       WakeObject(object);
       break;
   }
+  BalanceNewBoxes();
+}
+
+void PhysicsWorld::Impl::BalanceNewBoxes() {
+  // A new box enters the tree of moving boxes at the leaf nearest to it, so a scene added in
+  // track order grows a lopsided tree that every later search walks deep into. Rebuilt balanced
+  // each time it has grown by half, the rebuilding costs a fixed share of the additions.
+  btDbvt& fresh = broadphase->m_sets[0];
+  constexpr int kSmallestRebuilt = 64;
+  if (fresh.m_leaves < balancedLeaves) balancedLeaves = fresh.m_leaves;
+  if (fresh.m_leaves < kSmallestRebuilt || fresh.m_leaves * 2 < balancedLeaves * 3) return;
+  fresh.optimizeTopDown(8);
+  balancedLeaves = fresh.m_leaves;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(WorldObject& object) {

@@ -262,6 +262,7 @@ struct PhysicsWorld::Impl {
   btCollisionShape* AcquireShape(const detail::ShapeDims& dims);
   void ReleaseShape(const detail::ShapeDims& dims);
   void AddToWorld(detail::WorldObject& object);
+  void BalanceNewBoxes();
   void RemoveFromWorld(detail::WorldObject& object);
   void RefreshFilter(detail::WorldObject& object);
   // Broadphase group and mask: a standalone collider's layer; for a body, every layer of its
@@ -403,6 +404,8 @@ struct PhysicsWorld::Impl {
   int worldObjects = 0;
   int activeJoints = 0;
   int64_t objectsAdded = 0;
+  // Leaves in Bullet's tree of moving boxes when it was last rebuilt balanced (see AddToWorld).
+  int balancedLeaves = 0;
   int64_t steps = 0;
 
   detail::PairSet previousPairs;
