@@ -12,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
+#include "engine/physics/burst_broadphase.h"
 #include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world_impl.h"
@@ -513,9 +514,10 @@ void PhysicsWorld::Impl::AddToWorld(WorldObject& object) {
       body.rigid->setUserIndex(body.component->IsKinematic() ? bits & ~kBitDynamic : bits | kBitDynamic);
       // Its box is searched for pairs once, where the body's pose puts it: not also where the
       // body was made.
+      const bool deferring = broadphase->Deferring();
       broadphase->m_deferedcollide = true;
       world->addRigidBody(body.rigid.get(), group, mask);
-      broadphase->m_deferedcollide = false;
+      broadphase->m_deferedcollide = deferring;
       body.rigid->setUserIndex3(static_cast<int>(object.id));
       if (body.component->IsKinematic()) ApplyKinematic(body);
       const glm::vec3 p = body.transform->Position();
@@ -541,6 +543,7 @@ void PhysicsWorld::Impl::AddToWorld(WorldObject& object) {
       WakeObject(object);
       break;
   }
+  broadphase->NoteAddition();
   BalanceNewBoxes();
 }
 

@@ -48,6 +48,7 @@ class Transform;
 
 namespace detail {
 
+class BurstBroadphase;
 struct BodyRecord;
 struct ColliderRecord;
 struct JointRecord;
@@ -366,7 +367,7 @@ struct PhysicsWorld::Impl {
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
-  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<detail::BurstBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btOverlapFilterCallback> filter;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
