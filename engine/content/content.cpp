@@ -30,8 +30,10 @@ struct Content::Entry {
 // The reader's source for files without a hierarchy: assets and project.json.
 class AssetBuilder final : public FieldReader::Source {
  public:
-  explicit AssetBuilder(Content& content) : content_(&content) {}
+  // `project`: what Project() gives; null while project.json is read.
+  AssetBuilder(Content& content, const ProjectSettings* project) : content_(&content), project_(project) {}
   const TypeRegistry& Registry() const override { return content_->Registry(); }
+  const ProjectSettings* Project() const override { return project_; }
   const SceneObject* Top() const override { return nullptr; }
   std::shared_ptr<const Template> LoadTemplate(FieldReader& reader, std::string_view contentPath) override {
     return content_->NestedTemplate(reader, contentPath);
@@ -82,6 +84,7 @@ class AssetBuilder final : public FieldReader::Source {
 
  private:
   Content* content_;
+  const ProjectSettings* project_;
 };
 
 namespace {
@@ -134,7 +137,7 @@ std::vector<ContentFault> Content::LoadProject() {
     lastFaults_ = faults;
     return faults;
   }
-  AssetBuilder source(*this);
+  AssetBuilder source(*this, nullptr);
   FieldReader reader(source, "project.json");
   ProjectSettings settings;
   ReadProjectSettings(reader, document.Root(), settings);
@@ -171,7 +174,7 @@ void Content::BuildEntry(const std::string& contentPath, Entry& entry) {
   try {
     const JsonValue& root = document.Root();
     if (root.IsObject() && root.Contains("type")) {
-      AssetBuilder builder(*this);
+      AssetBuilder builder(*this, &project_);
       FieldReader reader(builder, file);
       entry.asset = builder.Build(reader, root);
       entry.faults = reader.Faults();

@@ -22,6 +22,7 @@
 namespace engine {
 
 class Component;
+struct ProjectSettings;
 class SceneObject;
 class Template;
 class TypeRegistry;
@@ -55,6 +56,9 @@ class FieldReader {
     // reader.Fail and returns null.
     virtual std::shared_ptr<const Template> LoadTemplate(FieldReader& reader, std::string_view contentPath) = 0;
     virtual LoadedAsset LoadAsset(FieldReader& reader, std::string_view contentPath) = 0;
+    // The project's layers and tags that names in the file must match; null while project.json
+    // itself is read.
+    virtual const ProjectSettings* Project() const = 0;
   };
 
   FieldReader(Source& source, std::string file);
@@ -64,6 +68,8 @@ class FieldReader {
 
   const std::string& File() const { return file_; }
   const TypeRegistry& Registry() const { return source_->Registry(); }
+  // See Source::Project.
+  const ProjectSettings* Project() const { return source_->Project(); }
 
   // ---- Faults -----------------------------------------------------------------------------
   // Records a fault at the current JSON path.

@@ -41,6 +41,8 @@ HierarchyBuilder::~HierarchyBuilder() = default;
 
 const TypeRegistry& HierarchyBuilder::Registry() const { return content_->Registry(); }
 
+const ProjectSettings* HierarchyBuilder::Project() const { return &content_->Project(); }
+
 std::shared_ptr<const Template> HierarchyBuilder::LoadTemplate(FieldReader& reader, std::string_view contentPath) {
   return content_->NestedTemplate(reader, contentPath);
 }

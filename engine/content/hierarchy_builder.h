@@ -35,6 +35,7 @@ class HierarchyBuilder final : public FieldReader::Source {
   const SceneObject* Top() const override { return holder_.get(); }
   std::shared_ptr<const Template> LoadTemplate(FieldReader& reader, std::string_view contentPath) override;
   LoadedAsset LoadAsset(FieldReader& reader, std::string_view contentPath) override;
+  const ProjectSettings* Project() const override;
 
  private:
   void BuildObject(const JsonValue& json, Transform& parent, std::string_view defaultName);

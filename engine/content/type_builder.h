@@ -97,9 +97,15 @@ class TypeBuilder {
   template <typename C, typename F>
     requires std::is_base_of_v<C, T>
   TypeBuilder& Field(std::string_view name, F C::*member) {
+    return Field(name, member, FieldCodecFor<F>::Get());
+  }
+  // A field read and written by `codec` (which must handle an F) in place of F's own codec: a
+  // string that must name a layer, say (layer_name_codec.h).
+  template <typename C, typename F>
+    requires std::is_base_of_v<C, T>
+  TypeBuilder& Field(std::string_view name, F C::*member, const FieldCodecObject& codec) {
     FieldInfo f = detail::MakeField(
-        name, [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); },
-        FieldCodecFor<F>::Get());
+        name, [member](void* object) -> void* { return &(static_cast<T*>(object)->*member); }, codec);
     f.type = std::type_index(typeid(F));
     f.isEvent = detail::EventArguments<F>::kIsEvent;
     f.eventArguments = detail::EventArguments<F>::Get();

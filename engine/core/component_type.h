@@ -3,6 +3,8 @@
 // its name, how to make and copy one, and which lifecycle hooks it overrides, so that the
 // per-frame walks visit only components that have work there.
 
+#include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -29,6 +31,21 @@ enum ComponentHook : uint32_t {
   kHookAppQuit = 1u << 6,
 };
 
+namespace detail {
+// What ComponentCast<T> (component_cast.h) found for one class, per T: 0 not asked yet,
+// kNotOne not a T, else the offset of the T in the component plus kOffsetBias. A copy
+// starts empty. Relaxed atomics: a cast seen twice finds the same answer.
+struct CastCache {
+  static constexpr int kSlots = 128;  // casts to T of a slot number past this are not remembered
+  static constexpr int32_t kNotOne = 1;
+  static constexpr int32_t kOffsetBias = 1 << 20;
+  CastCache() = default;
+  CastCache(const CastCache&) {}
+  CastCache& operator=(const CastCache&) { return *this; }
+  mutable std::array<std::atomic<int32_t>, kSlots> slots{};
+};
+}  // namespace detail
+
 struct ComponentType {
   std::string name;           // "GameManager"
   std::string qualifiedName;  // "game::GameManager"
@@ -38,6 +55,7 @@ struct ComponentType {
   // Set by the content registry for types whose fields hold references: points references
   // into a copied hierarchy at the copies.
   std::function<void(Component& copy, const RefRemap& remap)> remapRefs;
+  detail::CastCache casts;
 
   bool Has(ComponentHook hook) const { return (hooks & hook) != 0; }
 };

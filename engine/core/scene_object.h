@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/component_cast.h"
 #include "engine/core/object.h"
 #include "engine/core/transform.h"
 
@@ -142,7 +143,7 @@ class SceneObject final : public Object {
 template <typename T>
 T* SceneObject::GetComponent() const {
   for (auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (auto* t = ComponentCast<T>(c.get())) return t;
   }
   return nullptr;
 }
@@ -151,7 +152,7 @@ template <typename T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   for (auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
   }
   return out;
 }
@@ -181,7 +182,7 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
   const_cast<SceneObject*>(this)->VisitHierarchy(
       [&](SceneObject& o) {
         for (auto& c : o.components_) {
-          if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+          if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         }
       },
       includeInactive);

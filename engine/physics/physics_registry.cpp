@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <unordered_set>
 
 #include <btBulletDynamicsCommon.h>
 #include <fmt/format.h>
@@ -11,6 +12,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
 #include "engine/core/text.h"
+#include "engine/physics/burst_broadphase.h"
 #include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world_impl.h"
@@ -53,6 +55,9 @@ void SwapRemove(std::vector<std::unique_ptr<T>>& list, T& item) {
 }
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::quat& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
 
 std::string VecText(const glm::vec3& v) { return Format("({0}, {1}, {2})", v.x, v.y, v.z); }
 
@@ -279,7 +284,7 @@ void PhysicsWorld::Impl::MarkCollidersBelow(SceneObject& root) {
   root.VisitHierarchy(
       [](SceneObject& o) {
         for (auto& component : o.Components()) {
-          if (auto* collider = dynamic_cast<Collider*>(component.get()); collider && collider->bound_->record) {
+          if (auto* collider = ComponentCast<Collider>(component.get()); collider && collider->bound_->record) {
             collider->bound_->record->attachDirty = true;
           }
         }
@@ -507,9 +512,22 @@ void PhysicsWorld::Impl::AddToWorld(WorldObject& object) {
       // A kinematic body enters without pairing with the resting solids around it.
       const int bits = body.rigid->getUserIndex();
       body.rigid->setUserIndex(body.component->IsKinematic() ? bits & ~kBitDynamic : bits | kBitDynamic);
+      // Its box is searched for pairs once, where the body's pose puts it: not also where the
+      // body was made.
+      const bool deferring = broadphase->Deferring();
+      broadphase->m_deferedcollide = true;
       world->addRigidBody(body.rigid.get(), group, mask);
+      broadphase->m_deferedcollide = deferring;
       body.rigid->setUserIndex3(static_cast<int>(object.id));
       if (body.component->IsKinematic()) ApplyKinematic(body);
+      const glm::vec3 p = body.transform->Position();
+      const glm::quat q = body.transform->Rotation();
+      if (Finite(p) && Finite(q)) {
+        TeleportBody(body, p, q);
+      } else {
+        world->updateSingleAabb(body.rigid.get());
+      }
+      // The first sync places it again, a move that leaves its box as it is.
       body.teleportNext = true;
       body.syncedVersion = ~uint64_t{0};
       break;
@@ -525,6 +543,20 @@ void PhysicsWorld::Impl::AddToWorld(WorldObject& object) {
       WakeObject(object);
       break;
   }
+  broadphase->NoteAddition();
+  BalanceNewBoxes();
+}
+
+void PhysicsWorld::Impl::BalanceNewBoxes() {
+  // A new box enters the tree of moving boxes at the leaf nearest to it, so a scene added in
+  // track order grows a lopsided tree that every later search walks deep into. Rebuilt balanced
+  // each time it has grown by half, the rebuilding costs a fixed share of the additions.
+  btDbvt& fresh = broadphase->m_sets[0];
+  constexpr int kSmallestRebuilt = 64;
+  if (fresh.m_leaves < balancedLeaves) balancedLeaves = fresh.m_leaves;
+  if (fresh.m_leaves < kSmallestRebuilt || fresh.m_leaves * 2 < balancedLeaves * 3) return;
+  fresh.optimizeTopDown(8);
+  balancedLeaves = fresh.m_leaves;
 }
 
 void PhysicsWorld::Impl::RemoveFromWorld(WorldObject& object) {
@@ -560,6 +592,10 @@ void PhysicsWorld::Impl::BeginSceneUnload() {
   // Everything on the awake list is about to leave the world as well.
   for (WorldObject* object : awake) object->inAwakeList = false;
   awake.clear();
+  btAlignedObjectArray<btRigidBody*>& bulletMoving = world->getNonStaticRigidBodies();
+  unloadMoving.clear();
+  for (int i = 0; i < bulletMoving.size(); ++i) unloadMoving.push_back(bulletMoving[i]);
+  bulletMoving.resize(0);
   unloadDroppedAll = true;
 }
 
@@ -567,6 +603,7 @@ void PhysicsWorld::Impl::EndSceneUnload() {
   if (unloadDepth == 0 || --unloadDepth > 0) return;
   const bool dropped = unloadDroppedAll;
   unloadDroppedAll = false;
+  if (dropped && !Released()) RestoreMovingBodies();
   if (!dropped || Released() || worldObjects == 0) return;
   // Something left the unloaded scenes for the survivors' scene during the unload and stayed in
   // the world: it pairs again with whatever its box overlaps, and wakes to find its contacts.
@@ -577,6 +614,21 @@ void PhysicsWorld::Impl::EndSceneUnload() {
   };
   for (auto& body : bodies) restore(body->world);
   for (auto& collider : colliders) restore(collider->world);
+}
+
+void PhysicsWorld::Impl::RestoreMovingBodies() {
+  std::vector<btRigidBody*> saved = std::move(unloadMoving);
+  unloadMoving.clear();
+  if (worldObjects == 0) return;
+  // Only pointers to bodies still in the world are followed: the others may be freed.
+  std::unordered_set<const btRigidBody*> stayed;
+  for (const auto& body : bodies) {
+    if (body->world.inWorld) stayed.insert(body->rigid.get());
+  }
+  btAlignedObjectArray<btRigidBody*>& bulletMoving = world->getNonStaticRigidBodies();
+  for (btRigidBody* rigid : saved) {
+    if (stayed.count(rigid) != 0) bulletMoving.push_back(rigid);
+  }
 }
 
 void PhysicsWorld::Impl::RefreshFilter(WorldObject& object) {

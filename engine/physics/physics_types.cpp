@@ -1,5 +1,6 @@
 #include "engine/physics/physics_types.h"
 
+#include "engine/content/layer_name_codec.h"
 #include "engine/content/project_settings.h"
 #include "engine/content/type_builder.h"
 #include "engine/content/type_registry.h"
@@ -13,7 +14,7 @@
 namespace engine {
 
 void Collider::Describe(TypeBuilder<Collider>& type) {
-  type.Field("isTrigger", &Collider::isTrigger_).Field("excludeLayers", &Collider::excludeLayers_);
+  type.Field("isTrigger", &Collider::isTrigger_).Field("excludeLayers", &Collider::excludeLayers_, LayerNamesCodec());
 }
 
 void BoxCollider::Describe(TypeBuilder<BoxCollider>& type) {

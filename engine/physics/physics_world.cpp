@@ -10,6 +10,7 @@
 
 #include "engine/core/log.h"
 #include "engine/core/scene_object.h"
+#include "engine/physics/burst_broadphase.h"
 #include "engine/physics/capsule_box_pair.h"
 #include "engine/physics/character_joint.h"
 #include "engine/physics/collider.h"
@@ -244,7 +245,7 @@ PhysicsWorld::Impl::Impl(PhysicsSettings s) : settings(std::move(s)) {
   }
   configuration = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher = std::make_unique<PairDispatcher>(configuration.get(), *this);
-  broadphase = std::make_unique<btDbvtBroadphase>();
+  broadphase = std::make_unique<detail::BurstBroadphase>();
   solver = std::make_unique<btSequentialImpulseConstraintSolver>();
   // Islands of touching bodies (see touch_islands.h).
   world = std::make_unique<TouchIslandWorld>(dispatcher.get(), broadphase.get(), solver.get(),

@@ -48,6 +48,7 @@ class Transform;
 
 namespace detail {
 
+class BurstBroadphase;
 struct BodyRecord;
 struct ColliderRecord;
 struct JointRecord;
@@ -252,10 +253,13 @@ struct PhysicsWorld::Impl {
   void UnregisterJoint(detail::JointRecord& joint);
 
   // A whole-scene unload (Engine::LoadScene) as one batch: when every object in the world goes
-  // with the unloaded scenes, all pairs are dropped in one pass first, so that each removal does
-  // not walk the pair cache again. Nested calls count as one batch.
+  // with the unloaded scenes, all pairs are dropped in one pass first and Bullet's list of
+  // moving bodies is emptied, so that each removal walks neither the pair cache nor that list
+  // again. Nested calls count as one batch.
   void BeginSceneUnload();
   void EndSceneUnload();
+  // Puts back into Bullet's list of moving bodies those of unloadMoving still in the world.
+  void RestoreMovingBodies();
 
   // Makes structural changes take effect: attachments, shapes, new objects, filters, joints.
   void FlushStructure();
@@ -268,6 +272,7 @@ struct PhysicsWorld::Impl {
   btCollisionShape* AcquireShape(const detail::ShapeDims& dims);
   void ReleaseShape(const detail::ShapeDims& dims);
   void AddToWorld(detail::WorldObject& object);
+  void BalanceNewBoxes();
   void RemoveFromWorld(detail::WorldObject& object);
   void RefreshFilter(detail::WorldObject& object);
   // Broadphase group and mask: a standalone collider's layer; for a body, every layer of its
@@ -378,7 +383,7 @@ struct PhysicsWorld::Impl {
 
   std::unique_ptr<btDefaultCollisionConfiguration> configuration;
   std::unique_ptr<btCollisionDispatcher> dispatcher;
-  std::unique_ptr<btDbvtBroadphase> broadphase;
+  std::unique_ptr<detail::BurstBroadphase> broadphase;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver;
   std::unique_ptr<btOverlapFilterCallback> filter;
   std::unique_ptr<btDiscreteDynamicsWorld> world;
@@ -417,6 +422,8 @@ struct PhysicsWorld::Impl {
   int worldObjects = 0;
   int activeJoints = 0;
   int64_t objectsAdded = 0;
+  // Leaves in Bullet's tree of moving boxes when it was last rebuilt balanced (see AddToWorld).
+  int balancedLeaves = 0;
   int64_t steps = 0;
 
   detail::PairSet previousPairs;
@@ -426,6 +433,9 @@ struct PhysicsWorld::Impl {
 
   int unloadDepth = 0;            // BeginSceneUnload calls not yet ended
   bool unloadDroppedAll = false;  // the current unload dropped every pair up front
+  // Bullet's list of moving bodies, taken out of the world for an unload that drops everything
+  // (Bullet would search it for each body that leaves); what stays is put back at its end.
+  std::vector<btRigidBody*> unloadMoving;
 };
 
 }  // namespace engine

@@ -42,7 +42,7 @@ class PhysicsTypesTest : public PhysicsTest {
 TEST_F(PhysicsTypesTest, ContentDeclaresBodiesCollidersAndJoints) {
   ASSERT_TRUE(LoadScene(R"({"objects": [
     {"name": "Floor", "position": [0, -0.5, 0], "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
-    {"name": "Zone", "components": [{"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 3}}]},
+    {"name": "Zone", "components": [{"type": "SphereCollider", "fields": {"isTrigger": true, "radius": 3, "excludeLayers": ["Water"]}}]},
     {"name": "Crate", "position": [0, 2, 0], "components": [
       {"type": "Rigidbody", "fields": {"mass": 2, "drag": 0.4, "constraints": "FreezeRotation"}},
       {"type": "BoxCollider", "fields": {"center": [0, 0.5, 0], "size": [1, 1, 1]}}],
@@ -63,6 +63,7 @@ TEST_F(PhysicsTypesTest, ContentDeclaresBodiesCollidersAndJoints) {
   auto* capsule = limb.GetComponent<CapsuleCollider>();
   EXPECT_EQ(capsule->Direction(), 0);
   EXPECT_TRUE(engine.Find("Zone")->GetComponent<Collider>()->IsTrigger());
+  EXPECT_EQ(engine.Find("Zone")->GetComponent<Collider>()->ExcludeLayers(), std::vector<std::string>{"Water"});
   auto* joint = limb.GetComponent<CharacterJoint>();
   EXPECT_EQ(joint->ConnectedBody().Get(), &body);
   EXPECT_EQ(joint->Swing1Limit(), 30.0f);
@@ -84,6 +85,22 @@ TEST_F(PhysicsTypesTest, BadValuesFromContentAreRefusedWhenEnabled) {
   EXPECT_TRUE(log.Contains("[PHYSICS] Bad (BoxCollider) has the size (1, 0, 1), which must be positive; using the "
                            "default"));
   EXPECT_EQ(Body(*engine.Find("Bad")).Mass(), 1.0f);
+}
+
+// A misspelt layer fails the load (and so the content check) once, naming where it is, rather
+// than being skipped with a log line for every copy of the collider.
+TEST_F(PhysicsTypesTest, AnExcludedLayerTheProjectDoesNotNameFailsTheLoad) {
+  CaptureLog log;
+  EXPECT_FALSE(LoadScene(R"({"objects": [
+    {"name": "Hole", "components": [{"type": "BoxCollider", "fields": {"excludeLayers": ["Water", "Ragdol", 3]}}]}]})"));
+  std::vector<std::string> faults;
+  for (const ContentFault& f : engine.GetSystem<Content>()->LastFaults()) faults.push_back(f.ToString());
+  EXPECT_EQ(faults, (std::vector<std::string>{
+                        "scenes/Main.json: /objects/0/components/0/fields/excludeLayers/1: unknown layer \"Ragdol\" "
+                        "(project.json names no such layer)",
+                        "scenes/Main.json: /objects/0/components/0/fields/excludeLayers/2: expected a layer name, got a number",
+                    }));
+  EXPECT_EQ(engine.Find("Hole"), nullptr);
 }
 
 TEST_F(PhysicsTypesTest, ProjectSettingsGiveLayersMatrixAndGravity) {

@@ -1,7 +1,9 @@
 // Loading a scene replaces the world's content in one batch: the old scene's pairs go at once,
 // what the survivors' scene holds keeps its pairs, and the new scene pairs and reports afresh.
 
+#include <cmath>
 #include <functional>
+#include <vector>
 
 #include "tests/engine/physics/physics_fixture.h"
 
@@ -113,6 +115,45 @@ TEST_F(SceneUnloadTest, ObjectsSavedDuringTheUnloadKeepTouching) {
   Step(50);
   EXPECT_NEAR(Y(crate), 0.5f, 0.03f) << "it rests on the floor, not through it";
   EXPECT_EQ(reports.collisions.size(), 1u) << "still the same touch";
+  Body(crate).SetVelocity({0, 5, 0});
+  Step(10);
+  EXPECT_GT(Y(crate), 1.0f) << "it is still simulated: thrown up, it rises";
+}
+
+TEST_F(SceneUnloadTest, AScenesManyBodiesFindTheirPairsAtItsFirstStepAndALaterBodyAtOnce) {
+  // Enough bodies for the load to leave the broadphase's searches to the first step.
+  std::vector<SceneObject*> crates;
+  fill = [&] {
+    Floor("Floor");
+    for (int x = 0; x < 18; ++x) {
+      for (int z = 0; z < 18; ++z) {
+        const glm::vec3 at{static_cast<float>(x) - 8.5f, 0.25f, static_cast<float>(z) - 8.5f};
+        crates.push_back(&Box("Crate", at, {0.5f, 0.5f, 0.5f}, Kind::Dynamic));
+        Recorder(*crates.back());
+      }
+    }
+  };
+  ASSERT_TRUE(engine.LoadScene("Main"));
+  Step(1);
+  EXPECT_EQ(physics.Stats().broadphasePairs, 18 * 18);
+  Step(20);
+  int resting = 0;
+  for (SceneObject* crate : crates) {
+    const ReportRecorder& reports = Recorder(*crate);
+    if (reports.contactNames.size() == 1 && reports.contactNames[0] == "Floor" && std::abs(Y(*crate) - 0.25f) < 0.03f) {
+      ++resting;
+    }
+  }
+  EXPECT_EQ(resting, 18 * 18) << "each crate touches the floor once and rests on it";
+
+  SceneObject& late = Sphere("Late", {-8.5f, 0.75f, -8.5f}, 0.25f, Kind::Dynamic);
+  auto& reports = Recorder(late);
+  Step(1);
+  EXPECT_EQ(physics.Stats().broadphasePairs, 18 * 18 + 1) << "the late ball pairs with the crate under it";
+  Step(20);
+  ASSERT_EQ(reports.contactNames.size(), 1u);
+  EXPECT_EQ(reports.contactNames[0], "Crate");
+  EXPECT_NEAR(Y(late), 0.75f, 0.03f);
 }
 
 }  // namespace
