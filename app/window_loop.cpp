@@ -144,8 +144,10 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
   for (int64_t frame = 0; frames < 0 || frame < frames;) {
     const auto started = Clock::now();
     FrameParts parts;
-    // The frame before's last steps go to the rasteriser now, to be drawn while this one runs.
+    // The frame before's last steps go to the rasteriser now, to be drawn while this one runs
+    // (its time is the renderer's post part).
     if (!fixedSteps) w.renderer.AdvanceFrame();
+    const auto eventsStarted = Clock::now();
     w.events.clear();
     w.window.PollEvents(w.events);
     bool quit = false;
@@ -172,7 +174,7 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
     if (replay == nullptr) w.ToggleFullscreenOnRequest();
     if (input != nullptr && replay == nullptr) input->Feed(w.events);
     if (quit || stop) break;
-    parts.events = since(started);
+    parts.events = since(eventsStarted);
 
     if (hidden) {
       // Nothing is shown: no frames, and the first one back is a single frame long.
