@@ -1,7 +1,10 @@
 #include "app/frame_stats.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 
 #include <fmt/format.h>
 
@@ -23,9 +26,42 @@ void FrameStats::Add(Clock::time_point started) {
         std::chrono::duration<double>(started - first_).count());
 }
 
+void FrameStats::Add(Clock::time_point started, const FrameParts& parts) {
+  if (samples_.empty()) first_ = started;
+  AddMs(std::chrono::duration<double, std::milli>(Clock::now() - started).count(),
+        std::chrono::duration<double>(started - first_).count(), parts);
+}
+
 void FrameStats::AddMs(double milliseconds, double startSeconds) {
+  FrameParts parts;
+  parts.game = milliseconds;
+  AddMs(milliseconds, startSeconds, parts);
+}
+
+void FrameStats::AddMs(double milliseconds, double startSeconds, const FrameParts& parts) {
   samples_.push_back(milliseconds);
   starts_.push_back(startSeconds);
+  parts_.push_back(parts);
+}
+
+bool FrameStats::WriteFrames(const std::string& path, std::string& error) const {
+  std::FILE* file = std::fopen(path.c_str(), "w");
+  if (file == nullptr) {
+    error = fmt::format("cannot write the frame times to {}: {}", path, std::strerror(errno));
+    return false;
+  }
+  std::fputs("# frame\tstart_s\twork_ms\tevents\tgame\tsubmit\tcollect\tscene\tpost\twait\tpresent\n", file);
+  for (std::size_t i = 0; i < samples_.size(); ++i) {
+    const FrameParts& p = parts_[i];
+    fmt::print(file, "{}\t{:.3f}\t{:.3f}\t{:.3f}\t{:.3f}\t{:.3f}\t{:.3f}\t{:.3f}\t{:.3f}\t{:.3f}\t{:.3f}\n", i + 1,
+               starts_[i], samples_[i], p.events, p.game, p.submit, p.collect, p.scene, p.post, p.wait, p.present);
+  }
+  const bool ok = std::ferror(file) == 0;
+  if (std::fclose(file) != 0 || !ok) {
+    error = fmt::format("cannot write the frame times to {}: {}", path, std::strerror(errno));
+    return false;
+  }
+  return true;
 }
 
 std::string FrameStats::Summary() const {

@@ -62,6 +62,7 @@ struct Options {
   std::string screenshot;  // empty: none
   std::string shots;       // --shots DIR; empty: none
   bool stats = false;      // --stats: frame times at quit
+  std::string frameTimes;  // --frame-times FILE: each frame's work and its parts; empty: none
   std::string inputScript;  // empty: none
   bool listTypes = false;
   std::string format = "markdown";  // of --list-types: markdown or json
@@ -153,6 +154,7 @@ int Run(Options options) {
   // The window outlives the engine: systems draw with its renderer until the engine is gone.
   // Moment shots draw even headless: into an offscreen context, at fixed steps.
   const bool shots = !options.shots.empty();
+  const bool measured = options.stats || !options.frameTimes.empty();
   app::FrameStats frameStats;
   std::unique_ptr<app::WindowLoop> window;
   if (!options.headless || shots) {
@@ -163,7 +165,8 @@ int Run(Options options) {
     windowOptions.screenshotPath = options.screenshot;
     windowOptions.fixedSteps = shots;
     windowOptions.offscreen = pictures && std::getenv("SDL_VIDEODRIVER") == nullptr;
-    windowOptions.frameStats = options.stats ? &frameStats : nullptr;
+    windowOptions.frameStats = measured ? &frameStats : nullptr;
+    windowOptions.measureParts = !options.frameTimes.empty();
     windowOptions.recorder = recorder.get();
     windowOptions.replay = replay.get();
     // A window a player sees opens where it was left; pictures are always 540 x 960.
@@ -208,12 +211,12 @@ int Run(Options options) {
   if (window) {
     code = window->Run(engine, options.frames, gStopRequested);
   } else if (replay) {
-    app::RunHeadlessReplay(engine, *replay, options.frames, gStopRequested, options.stats ? &frameStats : nullptr);
+    app::RunHeadlessReplay(engine, *replay, options.frames, gStopRequested, measured ? &frameStats : nullptr);
   } else {
     for (int64_t frame = 0; options.frames < 0 || frame < options.frames; ++frame) {
       const auto started = app::FrameStats::Clock::now();
       engine.RunFrame(engine::Time::kHeadlessFrame);  // exactly 1/60 s; never sleeps
-      if (options.stats) frameStats.Add(started);
+      if (measured) frameStats.Add(started);
       if (engine.QuitRequested() || gStopRequested) break;
     }
     engine.NotifyQuit();
@@ -223,6 +226,9 @@ int Run(Options options) {
     std::printf("tornado: wrote %zu moment shots to %s\n", momentShots->written().size(), options.shots.c_str());
   }
   if (options.stats) std::printf("%s\n%s\n", frameStats.Summary().c_str(), frameStats.Hitches().c_str());
+  if (std::string error; !options.frameTimes.empty() && !frameStats.WriteFrames(options.frameTimes, error)) {
+    std::fprintf(stderr, "tornado: %s\n", error.c_str());
+  }
   return code;
 }
 
@@ -268,6 +274,11 @@ int main(int argc, char** argv) {
   cli.add_flag("--stats", options.stats,
                "Print at quit one line of frame work times: median, 99th percentile, worst, frames over 16.7 ms; "
                "then a line of the hitches: frames over 33.3 ms after the first second, the worst few by frame");
+  cli.add_option("--frame-times", options.frameTimes,
+                 "Write at quit one line per frame to FILE: its start, work time and where that went (events, "
+                 "game, submit, collect, wait for the rasteriser, post pass, present, scene), in milliseconds; "
+                 "windowed, the renderer then waits for each part apart")
+      ->type_name("FILE");
   CLI::Option* listTypes = cli.add_flag(
       "--list-types", options.listTypes,
       "Print every component, asset and enum type content can name, with fields, defaults, events and methods");

@@ -1,6 +1,7 @@
 #include "app/window_loop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -137,8 +138,16 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
   bool paused = false;   // as last told to the engine
   double frameTime = engine::Time::kHeadlessFrame;
 
+  if (stats != nullptr) w.renderer.MeasureParts(w.options.measureParts);
+  using Clock = FrameStats::Clock;
+  auto since = [](Clock::time_point start) { return std::chrono::duration<double, std::milli>(Clock::now() - start).count(); };
   for (int64_t frame = 0; frames < 0 || frame < frames;) {
-    const auto started = FrameStats::Clock::now();
+    const auto started = Clock::now();
+    FrameParts parts;
+    // The frame before's last steps go to the rasteriser now, to be drawn while this one runs
+    // (its time is the renderer's post part).
+    if (!fixedSteps) w.renderer.AdvanceFrame();
+    const auto eventsStarted = Clock::now();
     w.events.clear();
     w.window.PollEvents(w.events);
     bool quit = false;
@@ -165,6 +174,7 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
     if (replay == nullptr) w.ToggleFullscreenOnRequest();
     if (input != nullptr && replay == nullptr) input->Feed(w.events);
     if (quit || stop) break;
+    parts.events = since(eventsStarted);
 
     if (hidden) {
       // Nothing is shown: no frames, and the first one back is a single frame long.
@@ -178,7 +188,18 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
       if (draw != nullptr) draw->SetScreenSize(screen);
       if (ui != nullptr && replay == nullptr) ui->SetScreenSize(screen);
     }
+    const auto gameStarted = Clock::now();
     engine.RunFrame(replay != nullptr ? replay->BeginFrame(engine, true) : frameTime);
+    if (stats != nullptr) {
+      const engine::render::RenderStats& drawn = w.renderer.Stats();
+      parts.submit = drawn.submitMilliseconds;
+      parts.collect = drawn.collectMilliseconds;
+      parts.wait = drawn.waitMilliseconds;
+      parts.post = drawn.postMilliseconds;
+      parts.present = drawn.presentMilliseconds;
+      parts.scene = drawn.sceneMilliseconds;
+      parts.game = std::max(since(gameStarted) - drawn.cpuMilliseconds - drawn.submitMilliseconds, 0.0);
+    }
     ++frame;
     if (screenshot && frames >= 0 && frame == frames) {
       if (auto status = w.renderer.SaveScreenshot(w.options.screenshotPath); !status) {
@@ -189,8 +210,12 @@ int WindowLoop::Run(engine::Engine& engine, int64_t frames, const std::atomic<bo
       std::printf("tornado: wrote %s (%dx%d, frame %lld)\n", w.options.screenshotPath.c_str(), screen.x, screen.y,
                   static_cast<long long>(frame));
     }
-    if (fixedSteps) w.window.Present();
-    if (stats != nullptr) stats->Add(started);
+    if (fixedSteps) {
+      const auto presentStarted = Clock::now();
+      w.window.Present();
+      parts.present += since(presentStarted);
+    }
+    if (stats != nullptr) stats->Add(started, parts);
     if (w.options.placementStore != nullptr) w.NotePlacement();
     if (engine.QuitRequested()) break;
 

@@ -32,7 +32,9 @@
 // loop ends.
 //
 // Frame times (options.frameStats): each frame's work, from its events to its swap, not the
-// wait for the next slot (app/frame_stats.h).
+// wait for the next slot, and where it went (app/frame_stats.h); with options.measureParts the
+// renderer also tells the wait for the rasteriser apart from the post pass and the swap
+// (Renderer::MeasureParts).
 
 #include <atomic>
 #include <cstdint>
@@ -60,6 +62,7 @@ struct WindowOptions {
   bool offscreen = false;      // SDL's offscreen driver (EGL) instead of a window on a display
   bool fixedSteps = false;     // every frame exactly 1/60 s, without waiting (implied by a screenshot)
   FrameStats* frameStats = nullptr;  // told each frame's work time; null: not measured
+  bool measureParts = false;
   // Where the window's size, place and fullscreen state are kept between launches; null: the
   // window opens at 540 x 960, centred, and nothing is kept. Must outlive the loop.
   engine::PreferenceStore* placementStore = nullptr;

@@ -7,13 +7,15 @@
 // draws that frame again: the UI into the overlay, the render
 // system's submissions and RenderFrame, glFinish. `range(0)` more props (built-in meshes on
 // the track around the wall, in view) stand for the bigger levels to come; `range(1)` is the
-// anti-aliasing: 0 none, 2 / 4 multisampling, -1 the FXAA pass.
+// anti-aliasing: 0 none, 2 / 4 multisampling, -1 the FXAA pass. "process_cpu_ms" is the CPU time
+// of all the process's threads per frame, the rasteriser's included.
 
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -195,12 +197,21 @@ void BM_DrawGameFrame(benchmark::State& state) {
   for (const DrawItem& item : items) renderer.Submit(item);
   replay->Redraw();  // the first frame into this target warms its pipelines
   glFinish();
+  // The CPU time of every thread (the rasteriser's too) per frame: less at the mercy of other
+  // work on the machine than the wall time.
+  auto processCpu = [] {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+  };
+  const double cpuBefore = processCpu();
   for (auto _ : state) {
     apply();
     for (const DrawItem& item : items) renderer.Submit(item);
     replay->Redraw();
     glFinish();
   }
+  state.counters["process_cpu_ms"] = (processCpu() - cpuBefore) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
   const RenderStats& stats = renderer.Stats();
   state.counters["level"] = busiest.level + 1;
   state.counters["level_props"] = busiest.props;

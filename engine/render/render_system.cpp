@@ -131,6 +131,9 @@ void RenderSystem::ApplyLight(const DirectionalLight* light) {
 void RenderSystem::OnDraw() {
   if (renderer_ == nullptr || !renderer_->IsReady()) return;
   render::Renderer& renderer = *renderer_;
+  // The frame before's last steps, if its scene is drawn by now: the rasteriser draws them
+  // while this frame is handed over.
+  renderer.AdvanceFrame();
   ApplyCamera(ViewCamera());
   ApplyLight(Light());
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
@@ -198,9 +199,16 @@ struct Renderer::Impl {
 
   // Drawing one frame behind (see SetPresenter).
   std::function<void()> presenter;
-  bool pending = false;
+  bool pending = false;       // a frame drawn and not yet presented
+  bool postIssued = false;    // its post pass is handed to the GL too
   PostPass pendingPost;
   std::vector<OverlayQuad> pendingQuads;
+  GLsync sceneDrawn = nullptr;  // after the pending frame's scene
+  GLsync frameDrawn = nullptr;  // with measureParts: after its post pass
+  bool measureParts = false;
+  double earlyPostMilliseconds = 0;  // the pending post pass, handed over before RenderFrame
+  bool submitting = false;           // an item was submitted since the last RenderFrame
+  std::chrono::steady_clock::time_point firstSubmit{};
 
   // Reused from frame to frame.
   std::vector<MeshInstance> staging;
@@ -215,6 +223,8 @@ struct Renderer::Impl {
   ~Impl() {
     // Without the context its objects are gone already (each wrapper checks for itself).
     if (!HasCurrentGlContext()) return;
+    for (GLsync sync : {sceneDrawn, frameDrawn})
+      if (sync != nullptr) glDeleteSync(sync);
     meshes.clear();
     white.Release();
     warmPicture.Release();
@@ -757,16 +767,47 @@ struct Renderer::Impl {
     DrawOverlay(size, quads);
   }
 
-  // The pending frame's last steps, then the presenter.
-  void Finish() {
-    if (!pending) return;
-    pending = false;
+  // The pending frame's post pass, into the GL without waiting for it to be drawn.
+  void IssuePost() {
+    DeleteSync(sceneDrawn);
     DrawPost(pendingPost, pendingQuads);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     pendingQuads.clear();
+    if (measureParts) frameDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    postIssued = true;
+  }
+
+  static void DeleteSync(GLsync& sync) {
+    if (sync != nullptr) glDeleteSync(sync);
+    sync = nullptr;
+  }
+
+  // The pending frame's last steps, then the presenter.
+  void Finish() {
+    if (!pending) return;
+    pending = false;
+    using Clock = std::chrono::steady_clock;
+    auto since = [](Clock::time_point start) {
+      return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+    };
+    auto start = Clock::now();
+    if (!postIssued) {
+      IssuePost();
+      stats.postMilliseconds += since(start);
+      start = Clock::now();
+    }
+    if (frameDrawn != nullptr) {
+      constexpr GLuint64 kSecond = 1000000000ull;
+      glClientWaitSync(frameDrawn, GL_SYNC_FLUSH_COMMANDS_BIT, kSecond);
+      DeleteSync(frameDrawn);
+      stats.waitMilliseconds += since(start);
+      start = Clock::now();
+    }
     if (presenter) presenter();
+    stats.presentMilliseconds += since(start);
   }
 
   void DrawEdgeFilter(glm::ivec2 size, GLuint targetFramebuffer) {
@@ -792,11 +833,16 @@ struct Renderer::Impl {
   // into a target (and again when anti-aliasing changes) first draws one of everything: every
   // mesh at every level of detail opaque and transparent, the sky, a shadow, a label, and
   // overlay quads of plain colour, text and a mipmapped picture. The frame then clears.
+  std::pair<GLuint, int> WarmKey(GLuint targetFramebuffer, bool msaa, bool fxaa) const {
+    return {targetFramebuffer, fxaa ? -1 : msaa ? msaaSamples : 0};
+  }
+  bool IsWarm(GLuint targetFramebuffer, bool msaa, bool fxaa) const {
+    return std::find(warmed.begin(), warmed.end(), WarmKey(targetFramebuffer, msaa, fxaa)) != warmed.end();
+  }
   void WarmPipelines(const CameraMath& view, const glm::mat4& viewProjection, glm::ivec2 size, GLuint targetFramebuffer,
                      bool msaa, bool fxaa) {
-    const std::pair<GLuint, int> key{targetFramebuffer, fxaa ? -1 : msaa ? msaaSamples : 0};
-    if (std::find(warmed.begin(), warmed.end(), key) != warmed.end()) return;
-    warmed.push_back(key);
+    if (IsWarm(targetFramebuffer, msaa, fxaa)) return;
+    warmed.push_back(WarmKey(targetFramebuffer, msaa, fxaa));
     staging.clear();
     opaqueGroups.clear();
     transparentGroups.clear();
@@ -979,6 +1025,10 @@ void Renderer::Submit(const DrawItem& item) {
     }
     return;
   }
+  if (!impl_->submitting) {
+    impl_->submitting = true;
+    impl_->firstSubmit = std::chrono::steady_clock::now();
+  }
   slot->queue.push_back({item.model, MeshInstance::From(item.model, item.color), item.color.a < 0.999f, item.castShadow});
 }
 
@@ -992,12 +1042,19 @@ TextCache& Renderer::Text() { return impl_->text; }
 void Renderer::RenderFrame(glm::ivec2 size) {
   if (!impl_->ready) return;
   Impl& r = *impl_;
-  const auto started = std::chrono::steady_clock::now();
+  using Clock = std::chrono::steady_clock;
+  const auto started = Clock::now();
+  auto since = [](Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
   r.stats = {};
+  if (r.submitting) r.stats.submitMilliseconds = std::chrono::duration<double, std::milli>(started - r.firstSubmit).count();
+  r.submitting = false;
+  r.stats.postMilliseconds = std::exchange(r.earlyPostMilliseconds, 0.0);
   r.lastSize = size;
   // A pending frame waits while this one is collected (no GL calls), unless what this one
   // draws into differs from what it left: then it is finished first.
-  if (!(r.pending && r.pendingPost.fxaa && r.settings.fxaa && r.pendingPost.size == size)) r.Finish();
+  if (!(r.pending && (r.postIssued || (r.pendingPost.fxaa && r.settings.fxaa && r.pendingPost.size == size)))) r.Finish();
   if (size.x <= 0 || size.y <= 0) {
     for (MeshSlot& slot : r.meshes) slot.queue.clear();
     r.labels.clear();
@@ -1014,9 +1071,14 @@ void Renderer::RenderFrame(glm::ivec2 size) {
   if (r.pending && r.pendingPost.target != targetFramebuffer) r.Finish();
   const bool fxaa = r.PrepareFxaa(size);
   const bool msaa = r.PrepareMsaa(size, fxaa ? 0 : r.settings.msaaSamples);
+  // A warm-up draws into the target: a pending frame drawn there already is shown first.
+  if (r.pending && !r.IsWarm(targetFramebuffer, msaa, fxaa)) r.Finish();
   r.WarmPipelines(view, viewProjection, size, targetFramebuffer, msaa, fxaa);
+  auto start = Clock::now();
   r.Collect(view);
+  r.stats.collectMilliseconds = since(start);
   r.Finish();
+  start = Clock::now();
   r.DrawScene(viewProjection, view.farClip, size, targetFramebuffer, msaa, fxaa);
   const PostPass post{size, targetFramebuffer, msaa, fxaa};
   if (r.presenter) {
@@ -1024,11 +1086,15 @@ void Renderer::RenderFrame(glm::ivec2 size) {
     r.pendingQuads = r.overlay.Quads();
     r.pendingPost = post;
     r.pending = true;
+    r.postIssued = false;
     r.stats.overlayQuads = static_cast<int>(r.pendingQuads.size());
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer);
+    r.sceneDrawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     glFlush();
+    r.stats.sceneMilliseconds = since(start);
   } else {
     r.DrawPost(post, r.overlay.Quads());
+    r.stats.sceneMilliseconds = since(start);
   }
 
   glDepthMask(GL_TRUE);
@@ -1038,8 +1104,7 @@ void Renderer::RenderFrame(glm::ivec2 size) {
   r.labels.clear();
   r.overlay.Clear();
   r.text.EndFrame();
-  r.stats.cpuMilliseconds =
-      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  r.stats.cpuMilliseconds = since(started);
 }
 
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
@@ -1050,6 +1115,18 @@ void Renderer::SetPresenter(std::function<void()> present) {
 }
 
 void Renderer::FinishFrame() { impl_->Finish(); }
+
+bool Renderer::AdvanceFrame() {
+  Impl& r = *impl_;
+  if (!r.pending || r.postIssued) return true;
+  const auto started = std::chrono::steady_clock::now();
+  if (r.sceneDrawn != nullptr && glClientWaitSync(r.sceneDrawn, 0, 0) == GL_TIMEOUT_EXPIRED) return false;
+  r.IssuePost();
+  r.earlyPostMilliseconds += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  return true;
+}
+
+void Renderer::MeasureParts(bool on) { impl_->measureParts = on; }
 
 bool Renderer::FramePending() const { return impl_->pending; }
 

@@ -56,6 +56,14 @@ struct RenderStats {
   int overlayQuads = 0;
   long long triangles = 0; // mesh triangles drawn
   double cpuMilliseconds = 0;  // time spent in RenderFrame on the CPU side
+  // Where the frame's drawing went, in milliseconds. With a presenter the post, wait and
+  // present parts are the frame before's (its post pass in AdvanceFrame or in RenderFrame).
+  double submitMilliseconds = 0;   // from the frame's first Submit to RenderFrame
+  double collectMilliseconds = 0;  // culling, levels of detail, shadow blobs, grouping
+  double sceneMilliseconds = 0;    // handing the scene's draw calls to the GL
+  double postMilliseconds = 0;     // the same for the resolve or edge filter and the overlay
+  double waitMilliseconds = 0;     // for the rasteriser to finish the frame (only with MeasureParts)
+  double presentMilliseconds = 0;  // in the presenter
 };
 
 class Renderer {
@@ -102,14 +110,23 @@ class Renderer {
   // Drawing one frame behind. With a presenter set (Window::Present, say), RenderFrame draws
   // the scene, hands it to the GL without waiting and returns: the frame's last steps (the
   // edge filter or the multisample resolve, then the overlay as it was at RenderFrame) and the
-  // presenter wait for FinishFrame. A software rasteriser then draws the scene on its own
-  // threads while the caller runs the next frame's game, instead of after it. FinishFrame does
-  // nothing when no frame is pending; the next RenderFrame finishes a pending one once it has
-  // collected its own items, before it draws. An empty presenter finishes the pending frame
-  // and goes back to drawing each frame whole.
+  // presenter wait. A software rasteriser then draws the scene on its own threads while the
+  // caller runs the next frame. AdvanceFrame, called early in the next frame (before its game),
+  // hands the last steps to the GL once the scene is drawn, without waiting for either, so that
+  // they are drawn while the game runs; the next RenderFrame, once it has collected its own
+  // items, hands them over if AdvanceFrame could not and calls the presenter, before it draws.
+  // AdvanceFrame tells whether they are with the GL (true too when no frame is pending).
+  // FinishFrame hands them over and presents at once; it does nothing when no frame is
+  // pending. An empty presenter finishes the pending frame and goes back to drawing each frame
+  // whole.
   void SetPresenter(std::function<void()> present);
+  bool AdvanceFrame();
   void FinishFrame();
   bool FramePending() const;
+
+  // With a presenter: a fence after each frame's last steps, waited for before the presenter,
+  // so that the stats tell the wait for the rasteriser apart from the present. Off by default.
+  void MeasureParts(bool on);
 
   // The last frame, read back; call after RenderFrame and before Window::Present (with a
   // presenter: from inside it).

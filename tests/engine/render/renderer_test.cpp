@@ -204,14 +204,19 @@ TEST_F(RendererTest, EdgeFilterAndMultisamplingSmoothAnEdgeAndLeaveFlatAreasAlon
 }
 
 // With a presenter, each frame is presented whole (its scene with its own overlay, edge
-// filter or resolve) by the next RenderFrame or FinishFrame, once, and in order.
+// filter or resolve) by the next RenderFrame or FinishFrame, once, and in order; also when
+// AdvanceFrame hands its last steps over early, once its scene is drawn, and the overlay then
+// changes before the next frame.
 TEST_F(RendererTest, DrawingOneFrameBehindPresentsEachFrameWholeAndInOrder) {
   struct Mode {
     bool fxaa;
     int samples;
+    bool advance;
   };
-  for (const Mode mode : {Mode{true, 0}, Mode{false, 0}, Mode{false, 4}}) {
-    SCOPED_TRACE(::testing::Message() << "fxaa " << mode.fxaa << ", " << mode.samples << " samples");
+  for (const Mode mode : {Mode{true, 0, false}, Mode{false, 0, false}, Mode{false, 4, false}, Mode{true, 0, true},
+                          Mode{false, 0, true}, Mode{false, 4, true}}) {
+    SCOPED_TRACE(::testing::Message() << "fxaa " << mode.fxaa << ", " << mode.samples << " samples, advance "
+                                      << mode.advance);
     r->Settings().fxaa = mode.fxaa;
     r->Settings().msaaSamples = mode.samples;
     std::vector<Image> shown;
@@ -224,6 +229,16 @@ TEST_F(RendererTest, DrawingOneFrameBehindPresentsEachFrameWholeAndInOrder) {
     };
     frame(kRed, kGreen);
     EXPECT_TRUE(r->FramePending());
+    if (mode.advance) {
+      // Once the scene is drawn AdvanceFrame hands the rest over.
+      bool advanced = false;
+      for (int tries = 0; tries < 2000 && !advanced; ++tries) {
+        advanced = r->AdvanceFrame();
+        if (!advanced) SDL_Delay(1);
+      }
+      EXPECT_TRUE(advanced);
+      EXPECT_TRUE(r->AdvanceFrame());
+    }
     EXPECT_TRUE(shown.empty());
     frame(kBlue, kRed);
     ASSERT_EQ(shown.size(), 1u);
