@@ -55,9 +55,6 @@ void SwapRemove(std::vector<std::unique_ptr<T>>& list, T& item) {
 }
 
 bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-bool Finite(const glm::quat& q) {
-  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
-}
 
 std::string VecText(const glm::vec3& v) { return Format("({0}, {1}, {2})", v.x, v.y, v.z); }
 
@@ -512,22 +509,9 @@ void PhysicsWorld::Impl::AddToWorld(WorldObject& object) {
       // A kinematic body enters without pairing with the resting solids around it.
       const int bits = body.rigid->getUserIndex();
       body.rigid->setUserIndex(body.component->IsKinematic() ? bits & ~kBitDynamic : bits | kBitDynamic);
-      // Its box is searched for pairs once, where the body's pose puts it: not also where the
-      // body was made.
-      const bool deferring = broadphase->Deferring();
-      broadphase->m_deferedcollide = true;
       world->addRigidBody(body.rigid.get(), group, mask);
-      broadphase->m_deferedcollide = deferring;
       body.rigid->setUserIndex3(static_cast<int>(object.id));
       if (body.component->IsKinematic()) ApplyKinematic(body);
-      const glm::vec3 p = body.transform->Position();
-      const glm::quat q = body.transform->Rotation();
-      if (Finite(p) && Finite(q)) {
-        TeleportBody(body, p, q);
-      } else {
-        world->updateSingleAabb(body.rigid.get());
-      }
-      // The first sync places it again, a move that leaves its box as it is.
       body.teleportNext = true;
       body.syncedVersion = ~uint64_t{0};
       break;
