@@ -42,6 +42,10 @@ std::vector<engine::Rigidbody*> Bodies(People& person) {
   return person.object().GetComponentsInChildren<engine::Rigidbody>();
 }
 
+bool AllAsleep(const std::vector<engine::Rigidbody*>& bodies) {
+  return std::all_of(bodies.begin(), bodies.end(), [](engine::Rigidbody* b) { return b->IsSleeping(); });
+}
+
 // Every bone's body has the flags and the ragdoll's drag.
 void ExpectBones(People& person, bool kinematic, bool gravity) {
   const auto bodies = Bodies(person);
@@ -149,9 +153,6 @@ TEST(People, AKnockedPersonOnFlatGroundFallsAsleepWithinSeconds) {
   person.AfterCollision(engine::Collision{}, *hitter.GetComponent<game::Prop>());
   const auto bodies = Bodies(person);
   ASSERT_EQ(bodies.size(), 11u);
-  auto allAsleep = [&] {
-    return std::all_of(bodies.begin(), bodies.end(), [](engine::Rigidbody* b) { return b->IsSleeping(); });
-  };
   scene.app.Frames(90);  // lying
   // Elbows and knees bent as a fall can leave them, the forearms and shins pressed on the ground.
   for (engine::Rigidbody* body : bodies) {
@@ -161,7 +162,7 @@ TEST(People, AKnockedPersonOnFlatGroundFallsAsleepWithinSeconds) {
     bone.SetLocalRotation(bone.LocalRotation() * glm::angleAxis(glm::radians(60.0f), glm::vec3(1, 0, 0)));
   }
   int frames = 0;
-  for (; frames < 8 * 60 && !allAsleep(); ++frames) scene.app.Frames(1);
+  for (; frames < 8 * 60 && !AllAsleep(bodies); ++frames) scene.app.Frames(1);
   for (engine::Rigidbody* body : bodies) EXPECT_TRUE(body->IsSleeping()) << body->object().Name() << " after 8 s";
   EXPECT_GT(frames, 60) << "asleep before it even came to rest";
   EXPECT_LT(person.Rigidbody()->Position().y, 0.5f);  // lying, not standing
@@ -182,11 +183,8 @@ TEST(People, AKnockedPersonFallsAsleepWhicheverWayItFalls) {
     person.AfterCollision(engine::Collision{}, *hitter.GetComponent<game::Prop>());
     const auto bodies = Bodies(person);
     ASSERT_EQ(bodies.size(), 11u);
-    auto allAsleep = [&] {
-      return std::all_of(bodies.begin(), bodies.end(), [](engine::Rigidbody* b) { return b->IsSleeping(); });
-    };
     int frames = 0;
-    for (; frames < 6 * 60 && !allAsleep(); ++frames) scene.app.Frames(1);
+    for (; frames < 6 * 60 && !AllAsleep(bodies); ++frames) scene.app.Frames(1);
     for (engine::Rigidbody* body : bodies) EXPECT_TRUE(body->IsSleeping()) << body->object().Name() << " after 6 s";
     EXPECT_GT(frames, 90) << "asleep while it fell";
     EXPECT_LT(person.Rigidbody()->Position().y, 0.5f);  // lying, not standing
